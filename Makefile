@@ -1,0 +1,38 @@
+# Entry points: `make demo` (the demo chat window; headless it writes demo.png)
+# and `make test` (set up, build, run the tests). Build folders live in build/.
+
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+CCACHE := $(shell command -v ccache 2>/dev/null)
+CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE))
+
+.PHONY: all setup build test sanitize demo clean
+
+all: build
+
+setup:
+	@scripts/setup
+
+build/release/CMakeCache.txt: | setup
+	cmake -S . -B build/release $(CMAKE_FLAGS)
+
+build: setup build/release/CMakeCache.txt
+	cmake --build build/release -j $(JOBS)
+
+test: build
+	cd build/release && ctest --output-on-failure -j $(JOBS)
+
+build/sanitize/CMakeCache.txt: | setup
+	cmake -S . -B build/sanitize $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DLUMBUBBLE_SANITIZE=ON
+
+sanitize: setup build/sanitize/CMakeCache.txt
+	cmake --build build/sanitize -j $(JOBS)
+	cd build/sanitize && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
+		ctest --output-on-failure -j $(JOBS)
+
+demo: build
+	@scripts/run-demo build/release
+
+clean:
+	rm -rf build

@@ -1,0 +1,8 @@
+#include "CusShadowMenu.h"
+
+CusShadowMenu::CusShadowMenu(QWidget* parent)
+    : QMenu(parent)
+{
+}
+
+CusShadowMenu::~CusShadowMenu() = default;

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "LumBubbleGlobal.h"
+#include "LumBubbleHistory.h"
+#include "LumBubbleInfo.h"
+#include "LumOleControlInterface.h"
+#include "LumOleHostInterface.h"
+#include "SystemInfoMessageInfo.h"
+
+#include <QPoint>
+#include <QRect>
+#include <QTimer>
+#include <QWidget>
+
+#include <boost/function.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QAction;
+class CusShadowMenu;
+class LumBubbleLink;
+
+// The painting widget of the history. Its minimum height follows the content
+// height; it is meant to sit inside a scroll area (LumBubbleBrowserView, or a
+// host's own), which tells it the scroll position and page step so that it
+// paints only the visible band.
+class LUMBUBBLE_EXPORT LumBubbleHistoryWidget : public QWidget, public LumOleHostInterface {
+    Q_OBJECT
+
+public:
+    using LinkHandler = boost::function<void(const QString&, bool)>;
+
+    explicit LumBubbleHistoryWidget(QWidget* parent = nullptr, int textScale = 100);
+    ~LumBubbleHistoryWidget() override;
+
+    // Building protocol.
+    void beginMessage(LumBubbleInfo* info);
+    void beginSystemInfo(SeverityLevel level);
+    void insertTextBlock(const QString& text, bool toSystemInfo);
+    void insertLinkBlock(const QString& text, const QString& key, bool toSystemInfo);
+    void endMessage(const QString& text, bool append);
+    void endSystemInfo(bool append);
+
+    // Further entries.
+    void insertEmojiBlock(const QString& path);
+    void insertImageBlock(const QString& path);
+    void insertControlBlock(LumOleControlInterface* control);
+    void insertEventMsg(const QString& text, bool append);
+    void insertHintMsg(const QString& text, bool append);
+    void insertSystemInfoMsg(const QString& text, bool append);
+    void insertControlMsg(LumOleControlInterface* control, const LumBubbleInfo& info,
+                          const QString& timeText, bool append);
+    void insertStickerMsg(const QString& path);
+    void insertDocumentMsg(const QString& path);
+
+    // Removal; each asks for a relayout (onUpdate()) whether or not anything went.
+    void clearMessages();
+    bool clearFirstMessage();
+    bool clearSecondMessage();
+
+    void copySelected();
+    void updateTextScale(int scale);
+
+    // Lays everything out at size.width() and returns the wanted height.
+    int resizeHistory(QSize size);
+    void changeScrollValue(int value);
+    void setScrollBarPageStep(int step);
+
+    // onClick receives (value, isSystemInfo) for a clicked link: a message
+    // link's text with false, a system information link's key with true.
+    void setLinkHandler(LinkHandler onClick, LinkHandler onHover);
+
+    void relayoutHost() override;
+
+Q_SIGNALS:
+    void onUpdate();
+    void onAvatarMouseClicked(uint64_t userId);
+
+protected Q_SLOTS:
+    void doDragScroll();
+    void onSelectionMenuTriggered(QAction* action);
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    void fitHeight(int height);
+    void processHoveredLink(std::unique_ptr<LumBubbleLink>& link);
+    void processClickedLink(std::unique_ptr<LumBubbleLink>& link);
+    void adoptControl(LumOleControlInterface* control);
+
+    LumBubbleHistory history;
+    bool pressedOnAvatar;
+    quint64 pressedUserId;
+    bool leftPressed;
+    bool dragging;
+    QPoint pressPos;
+    QPoint releasePos;
+    std::vector<QRect> selectionRects;
+    QTimer dragScrollTimer;
+    int dragScrollSpeed;
+    int dragDirection;
+    int dragScrollStep;
+    int scrollValue;
+    int pageStep;
+    LinkHandler linkClickHandler;
+    LinkHandler linkHoverHandler;
+    int bottomHeight;
+    CusShadowMenu* menu;
+};

@@ -1,0 +1,58 @@
+#include "ILumBubbleBlock.h"
+
+#include "LumBubbleLine.h"
+#include "LumBubbleLink.h"
+
+#include <QString>
+
+ILumBubbleBlock::~ILumBubbleBlock() = default;
+
+void ILumBubbleBlock::addSelection(int, int)
+{
+}
+
+void ILumBubbleBlock::clearSelection()
+{
+}
+
+bool ILumBubbleBlock::copySelection(QTextCursor&)
+{
+    return false;
+}
+
+void ILumBubbleBlock::setSelected(bool)
+{
+}
+
+bool ILumBubbleBlock::isSelected() const
+{
+    return false;
+}
+
+QString ILumBubbleBlock::selectedText() const
+{
+    return QString();
+}
+
+void ILumBubbleBlock::setFont(const QFont&)
+{
+}
+
+std::unique_ptr<LumBubbleLink> ILumBubbleBlock::link() const
+{
+    return std::unique_ptr<LumBubbleLink>(new LumBubbleLink());
+}
+
+LumBubbleLine* ILumBubbleBlock::currentLine(std::vector<LumBubbleLine*>& lines)
+{
+    if (lines.empty())
+        lines.push_back(new LumBubbleLine(0));
+    return lines.back();
+}
+
+LumBubbleLine* ILumBubbleBlock::startNewLine(std::vector<LumBubbleLine*>& lines)
+{
+    const LumBubbleLine* last = currentLine(lines);
+    lines.push_back(new LumBubbleLine(last->top() + last->height()));
+    return lines.back();
+}

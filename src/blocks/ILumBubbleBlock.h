@@ -1,0 +1,61 @@
+#pragma once
+// A unit of content inside a message or a system information item. At every
+// layout the item throws its lines away and asks each block, in order, to
+// append its pieces to the growing list of lines (buildLines). A block keeps
+// its own selection state, so a selection survives relayout.
+//
+// Lines and piece positions are in content coordinates (origin at the content's
+// top-left corner inside the item).
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QFont;
+class QTextCursor;
+class QTextLayout;
+class LumBubbleLine;
+class LumBubbleLink;
+
+class ILumBubbleBlock : public std::enable_shared_from_this<ILumBubbleBlock> {
+public:
+    enum Kind {
+        TextKind = 0,
+        PictureKind = 1,
+        EmojiKind = 2,
+        LinkKind = 5,
+        NewLineKind = 8,
+        ControlKind = 9,
+    };
+
+    virtual ~ILumBubbleBlock();
+
+    virtual int type() const = 0;
+    // Appends the block's pieces to `lines` (never wider than maxWidth, but
+    // for the tolerances of the concrete blocks). Text layouts the block makes
+    // go to `textLayouts`; the item owns both.
+    virtual void buildLines(std::vector<LumBubbleLine*>& lines, std::vector<QTextLayout*>& textLayouts,
+                            int maxWidth, bool isSelf) = 0;
+    virtual void addSelection(int start, int end);
+    virtual void clearSelection();
+    virtual bool copySelection(QTextCursor& cursor);
+    virtual void setSelected(bool selected);
+    virtual bool isSelected() const;
+    virtual QString selectedText() const;
+    // The item's font, given once when the block is added, before any layout.
+    virtual void setFont(const QFont& font);
+    virtual std::unique_ptr<LumBubbleLink> link() const;
+
+protected:
+    // A text piece may overhang the line limit by this many pixels before it
+    // moves to a new line.
+    static constexpr int TextOverhangTolerance = 6;
+
+    // The line the block continues: the last one, created first when there is
+    // none yet.
+    static LumBubbleLine* currentLine(std::vector<LumBubbleLine*>& lines);
+    // Appends a line directly below the last one (at its top plus the height
+    // of what it holds now) and returns it.
+    static LumBubbleLine* startNewLine(std::vector<LumBubbleLine*>& lines);
+};

@@ -1,0 +1,90 @@
+#include "LumBubbleLine.h"
+
+#include "ILumBubbleLinePiece.h"
+
+#include <algorithm>
+
+LumBubbleLine::LumBubbleLine(int top)
+    : lineTop(top)
+{
+}
+
+LumBubbleLine::~LumBubbleLine() = default;
+
+int LumBubbleLine::top() const
+{
+    return lineTop;
+}
+
+int LumBubbleLine::height() const
+{
+    int h = 0;
+    for (const auto& piece : pieces)
+        h = std::max(h, piece->height());
+    return h;
+}
+
+int LumBubbleLine::width() const
+{
+    int w = 0;
+    for (const auto& piece : pieces)
+        w += piece->width();
+    return w;
+}
+
+void LumBubbleLine::append(std::shared_ptr<ILumBubbleLinePiece> piece)
+{
+    pieces.append(std::move(piece));
+}
+
+void LumBubbleLine::arrange()
+{
+    const int h = height();
+    int x = 0;
+    for (const auto& piece : pieces) {
+        piece->setPosition(QPoint(x, lineTop + h - piece->height()));
+        x += piece->width();
+    }
+}
+
+void LumBubbleLine::paint(QPainter* painter)
+{
+    const int h = height();
+    for (const auto& piece : pieces)
+        piece->draw(painter, lineTop, h);
+}
+
+std::shared_ptr<ILumBubbleLinePiece> LumBubbleLine::pieceAt(const QPoint& p) const
+{
+    for (const auto& piece : pieces) {
+        if (piece->contains(p))
+            return piece;
+    }
+    return nullptr;
+}
+
+void LumBubbleLine::selectRange(int fromX, int toX)
+{
+    for (const auto& piece : pieces)
+        piece->selectRange(fromX, toX);
+}
+
+void LumBubbleLine::clearSelection()
+{
+    for (const auto& piece : pieces)
+        piece->clearSelection();
+}
+
+void LumBubbleLine::hide()
+{
+    for (const auto& piece : pieces)
+        piece->hide();
+}
+
+void LumBubbleLine::selectWordAt(const QPoint& p)
+{
+    for (const auto& piece : pieces) {
+        if (piece->contains(p))
+            piece->selectWordAt(p);
+    }
+}

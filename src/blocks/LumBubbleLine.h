@@ -1,0 +1,46 @@
+#pragma once
+// One laid-out line of an item's content. Pieces stand left to right without
+// spacing, aligned at the line's bottom edge. All points are in the item's
+// content coordinates, the space of top() and of the piece positions.
+
+#include <QList>
+#include <QPoint>
+
+#include <memory>
+
+class QPainter;
+class ILumBubbleLinePiece;
+
+class LumBubbleLine {
+public:
+    explicit LumBubbleLine(int top);
+    ~LumBubbleLine();
+
+    LumBubbleLine(const LumBubbleLine&) = delete;
+    LumBubbleLine& operator=(const LumBubbleLine&) = delete;
+
+    int top() const;
+    // The tallest piece; 0 for an empty line.
+    int height() const;
+    // The sum of the piece widths; 0 for an empty line.
+    int width() const;
+
+    void append(std::shared_ptr<ILumBubbleLinePiece> piece);
+    // Gives every piece its position: left to right from x = 0, bottom-aligned.
+    void arrange();
+    void paint(QPainter* painter);
+
+    // The first piece that contains p, or an empty pointer.
+    std::shared_ptr<ILumBubbleLinePiece> pieceAt(const QPoint& p) const;
+    void selectRange(int fromX, int toX);
+    void clearSelection();
+    void hide();
+    // Every piece that contains p gets the double click, not only the first.
+    void selectWordAt(const QPoint& p);
+
+    const QList<std::shared_ptr<ILumBubbleLinePiece>>& pieceList() const { return pieces; }
+
+private:
+    QList<std::shared_ptr<ILumBubbleLinePiece>> pieces;
+    int lineTop;
+};

@@ -1,0 +1,36 @@
+#include "ILumBubbleItem.h"
+
+#include "LumBubbleLink.h"
+
+ILumBubbleItem::ILumBubbleItem(int textScale)
+    : textScale(textScale)
+{
+}
+
+ILumBubbleItem::~ILumBubbleItem() = default;
+
+void ILumBubbleItem::select(const QPoint&, const QPoint&, std::vector<QRect>&)
+{
+}
+
+void ILumBubbleItem::clearSelection()
+{
+}
+
+bool ILumBubbleItem::copySelection(QTextCursor&)
+{
+    return false;
+}
+
+void ILumBubbleItem::selectWordAt(int, int)
+{
+}
+
+std::unique_ptr<LumBubbleLink> ILumBubbleItem::linkAt(const QPoint&)
+{
+    return std::unique_ptr<LumBubbleLink>(new LumBubbleLink());
+}
+
+void ILumBubbleItem::hideControls()
+{
+}

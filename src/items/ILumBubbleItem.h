@@ -1,0 +1,54 @@
+#pragma once
+// One entry of the history. Every operation works in item coordinates: the
+// origin is the item's top-left corner, x spans the full width given to
+// layout(). The history subtracts the item's top before calling, and
+// translates the painter to the item's top-left before paint().
+
+#include <QPoint>
+#include <QRect>
+
+#include <memory>
+#include <vector>
+
+class QPainter;
+class QTextCursor;
+class LumBubbleLink;
+
+class ILumBubbleItem {
+public:
+    enum Kind {
+        MessageKind = 0,
+        HintKind = 1,
+        EventKind = 2,
+        ControlMessageKind = 3,
+        SystemInfoKind = 4,
+    };
+
+    explicit ILumBubbleItem(int textScale);
+    virtual ~ILumBubbleItem();
+
+    virtual int type() const = 0;
+
+    // `from` is not below `to` (on equal y, not right of it); from.y < 0 when
+    // the drag began above the item. Appends one rectangle per touched line.
+    virtual void select(const QPoint& from, const QPoint& to, std::vector<QRect>& rects);
+    virtual void clearSelection();
+    // Inserts the selected content at the cursor; true when anything went in.
+    virtual bool copySelection(QTextCursor& cursor);
+    virtual void selectWordAt(int x, int y);
+    // Never null: a base LumBubbleLink (kind 4) when nothing lies under p.
+    virtual std::unique_ptr<LumBubbleLink> linkAt(const QPoint& p);
+
+    // The height found by the last layout(); 0 before the first.
+    virtual int height() const = 0;
+    // Lays the item out for the full width and returns the new height.
+    virtual int layout(int width) = 0;
+    // The item is outside the painted band (or about to go): hide any
+    // embedded widgets; painting shows them again.
+    virtual void hideControls();
+    // Leaves the painter's transformation exactly as it found it.
+    virtual void paint(QPainter* painter) = 0;
+
+protected:
+    const int textScale;
+};

@@ -1,0 +1,11 @@
+#include "ILumBubbleLinePiece.h"
+
+ILumBubbleLinePiece::~ILumBubbleLinePiece() = default;
+
+void ILumBubbleLinePiece::hide()
+{
+}
+
+void ILumBubbleLinePiece::selectWordAt(const QPoint&)
+{
+}

@@ -1,0 +1,3 @@
+#include "LumOleControlInterface.h"
+
+LumOleControlInterface::~LumOleControlInterface() = default;

@@ -1,0 +1,3 @@
+#include "LumOleHostInterface.h"
+
+LumOleHostInterface::~LumOleHostInterface() = default;
