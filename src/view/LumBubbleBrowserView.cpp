@@ -1,0 +1,238 @@
+#include "LumBubbleBrowserView.h"
+
+#include "LumBubbleHistoryWidget.h"
+#include "LumUiBase.h"
+
+#include <QScrollBar>
+
+#include <boost/bind/bind.hpp>
+
+#include <cstdlib>
+
+namespace {
+// A view this close to the bottom stays there when the content changes.
+constexpr int StickToBottomTolerance = 5;
+} // namespace
+
+LumBubbleBrowserView::LumBubbleBrowserView(QWidget* parent, int textScale)
+    : QScrollArea(parent)
+    , historyWidget(new LumBubbleHistoryWidget(this, textScale))
+{
+    historyWidget->setFocusPolicy(Qt::NoFocus);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setWidget(historyWidget);
+    setWidgetResizable(true);
+    setStyleSheet(QString::fromUtf8(getStyleString("msg_bubble_bg_style").c_str()));
+    setFrameShape(QFrame::NoFrame);
+
+    // Bound to this view and dispatched virtually, so a subclass's overrides
+    // receive the calls.
+    using namespace boost::placeholders;
+    historyWidget->setLinkHandler(boost::bind(&LumBubbleBrowserView::linkClickEvent, this, _1, _2),
+                                  boost::bind(&LumBubbleBrowserView::linkHoverEvent, this, _1, _2));
+    syncScrollState();
+
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &LumBubbleBrowserView::onScrollbarValueChanged);
+    connect(historyWidget, &LumBubbleHistoryWidget::onUpdate, this, &LumBubbleBrowserView::onBubbleHistoryWidgetUpdate);
+    connect(historyWidget, &LumBubbleHistoryWidget::onAvatarMouseClicked, this, &LumBubbleBrowserView::onAvatarMouseClicked);
+}
+
+LumBubbleBrowserView::~LumBubbleBrowserView() = default;
+
+void LumBubbleBrowserView::refit()
+{
+    historyWidget->resizeHistory(viewport()->size());
+}
+
+void LumBubbleBrowserView::repaintHistory()
+{
+    historyWidget->update();
+}
+
+void LumBubbleBrowserView::syncScrollState()
+{
+    historyWidget->setScrollBarPageStep(verticalScrollBar()->pageStep());
+    historyWidget->changeScrollValue(verticalScrollBar()->value());
+}
+
+void LumBubbleBrowserView::beginMessage(LumBubbleInfo* info)
+{
+    historyWidget->beginMessage(info);
+    repaintHistory();
+}
+
+void LumBubbleBrowserView::beginSystemInfo(SeverityLevel level)
+{
+    historyWidget->beginSystemInfo(level);
+    repaintHistory();
+}
+
+void LumBubbleBrowserView::insertTextBlock(const QString& text, bool toSystemInfo)
+{
+    historyWidget->insertTextBlock(text, toSystemInfo);
+    repaintHistory();
+}
+
+void LumBubbleBrowserView::insertLinkBlock(const QString& text, const QString& key, bool toSystemInfo)
+{
+    historyWidget->insertLinkBlock(text, key, toSystemInfo);
+    repaintHistory();
+}
+
+void LumBubbleBrowserView::insertEmojiBlock(const QString& path)
+{
+    historyWidget->insertEmojiBlock(path);
+    repaintHistory();
+}
+
+void LumBubbleBrowserView::insertImageBlock(const QString& path)
+{
+    historyWidget->insertImageBlock(path);
+    repaintHistory();
+}
+
+void LumBubbleBrowserView::insertControlBlock(LumOleControlInterface* control)
+{
+    historyWidget->insertControlBlock(control);
+    repaintHistory();
+}
+
+void LumBubbleBrowserView::endMessage(const QString& text, bool append)
+{
+    historyWidget->endMessage(text, append);
+    refit();
+    repaintHistory();
+}
+
+void LumBubbleBrowserView::endSystemInfo(bool append)
+{
+    historyWidget->endSystemInfo(append);
+    refit();
+    repaintHistory();
+}
+
+void LumBubbleBrowserView::insertEventMsg(const QString& text, bool append)
+{
+    historyWidget->insertEventMsg(text, append);
+    refit();
+    repaintHistory();
+}
+
+void LumBubbleBrowserView::insertHintMsg(const QString& text, bool append)
+{
+    historyWidget->insertHintMsg(text, append);
+    refit();
+    repaintHistory();
+}
+
+void LumBubbleBrowserView::insertSystemInfoMsg(const QString& text, bool append)
+{
+    historyWidget->insertSystemInfoMsg(text, append);
+    refit();
+    repaintHistory();
+}
+
+void LumBubbleBrowserView::insertControlMsg(LumOleControlInterface* control, const LumBubbleInfo& info,
+                                            const QString& timeText, bool append)
+{
+    historyWidget->insertControlMsg(control, info, timeText, append);
+    refit();
+    repaintHistory();
+}
+
+void LumBubbleBrowserView::insertStickerMsg(const QString&)
+{
+}
+
+void LumBubbleBrowserView::insertDocumentMsg(const QString&)
+{
+}
+
+void LumBubbleBrowserView::clearMessages()
+{
+    // The widget's onUpdate() runs the stick-to-bottom relayout during the call.
+    historyWidget->clearMessages();
+    repaintHistory();
+}
+
+bool LumBubbleBrowserView::clearFirstMessage()
+{
+    const bool removed = historyWidget->clearFirstMessage();
+    repaintHistory();
+    return removed;
+}
+
+bool LumBubbleBrowserView::clearSecondMessage(int& height)
+{
+    const bool removed = historyWidget->clearSecondMessage();
+    height = historyWidget->resizeHistory(viewport()->size());
+    repaintHistory();
+    return removed;
+}
+
+void LumBubbleBrowserView::copySelected()
+{
+    historyWidget->copySelected();
+}
+
+void LumBubbleBrowserView::updateTextScale(int scale)
+{
+    historyWidget->updateTextScale(scale);
+}
+
+int LumBubbleBrowserView::getContentHeight()
+{
+    return historyWidget->height();
+}
+
+bool LumBubbleBrowserView::isScrollInBottom(int tolerance)
+{
+    const QScrollBar* bar = verticalScrollBar();
+    return std::abs(bar->maximum() - bar->value()) <= std::abs(tolerance);
+}
+
+void LumBubbleBrowserView::scrollToBottom()
+{
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    repaintHistory();
+}
+
+void LumBubbleBrowserView::linkHoverEvent(const QString&, bool)
+{
+}
+
+void LumBubbleBrowserView::linkClickEvent(const QString&, bool)
+{
+}
+
+void LumBubbleBrowserView::resizeEvent(QResizeEvent* e)
+{
+    refit();
+    repaintHistory();
+    syncScrollState();
+    QScrollArea::resizeEvent(e);
+}
+
+void LumBubbleBrowserView::showEvent(QShowEvent* e)
+{
+    refit();
+    repaintHistory();
+    QWidget::showEvent(e);
+}
+
+void LumBubbleBrowserView::onScrollbarValueChanged(int value)
+{
+    historyWidget->changeScrollValue(value);
+}
+
+void LumBubbleBrowserView::onBubbleHistoryWidgetUpdate()
+{
+    // Measured before the refit moves the maximum.
+    QScrollBar* bar = verticalScrollBar();
+    const int distance = std::abs(bar->maximum() - bar->value());
+    refit();
+    if (distance <= StickToBottomTolerance) {
+        bar->setValue(bar->maximum());
+        repaintHistory();
+    }
+}
