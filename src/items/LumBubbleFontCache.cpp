@@ -1,0 +1,45 @@
+#include "LumBubbleFontCache.h"
+
+#include "LumBubbleStyleValue.h"
+
+namespace {
+constexpr int FullScale = 100;
+}
+
+QFont& LumBubbleFontCache::font(Fonts& fonts, int key, const LumBubbleFontRule& rule, int textScale)
+{
+    auto it = fonts.find(key);
+    if (it != fonts.end())
+        return it->second;
+
+    QFont& font = fonts.emplace(key, QFont()).first->second;
+    if (rule.familyKey)
+        font.setFamily(LumBubbleStyleValue::text(rule.familyKey));
+    if (rule.substitutesFamilyKey)
+        QFont::insertSubstitutions(LumBubbleStyleValue::text(rule.substitutesFamilyKey), substitutions());
+    // A size that comes out 0 or less is handed on as it is; Qt then keeps
+    // the font's previous size.
+    font.setPixelSize(scaledPixelSize(LumBubbleStyleValue::integer(rule.sizeKey), textScale));
+    return font;
+}
+
+QFontMetrics& LumBubbleFontCache::metrics(Metrics& metrics, Fonts& fonts, int key, const LumBubbleFontRule& rule,
+                                          int textScale)
+{
+    auto it = metrics.find(key);
+    if (it != metrics.end())
+        return it->second;
+    return metrics.emplace(key, QFontMetrics(font(fonts, key, rule, textScale))).first->second;
+}
+
+int LumBubbleFontCache::scaledPixelSize(int pixelSize, int textScale)
+{
+    // Integer division truncates toward zero, as wanted.
+    return pixelSize * textScale / FullScale;
+}
+
+QStringList LumBubbleFontCache::substitutions()
+{
+    return LumBubbleStyleValue::text("global_font_substitution").split(QLatin1Char(','), Qt::SkipEmptyParts,
+                                                                      Qt::CaseSensitive);
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The font caches of the style objects. Entries are only ever added, and
+// std::unordered_map never moves its elements, so the references handed out
+// stay valid for the life of the process.
+
+#include <QFont>
+#include <QFontMetrics>
+
+#include <unordered_map>
+
+// How one kind of font is set up from the style keys; a null key means the
+// step does not apply to this kind.
+struct LumBubbleFontRule {
+    // Sets the font's family.
+    const char* familyKey;
+    // Names the family for which "global_font_substitution" is registered.
+    const char* substitutesFamilyKey;
+    // Pixel size at a text scale of 100.
+    const char* sizeKey;
+};
+
+class LumBubbleFontCache {
+public:
+    using Fonts = std::unordered_map<int, QFont>;
+    using Metrics = std::unordered_map<int, QFontMetrics>;
+
+    // The cached font under `key`; built by `rule` at `textScale` when absent.
+    // The font keys are read anew for every font built.
+    static QFont& font(Fonts& fonts, int key, const LumBubbleFontRule& rule, int textScale);
+    // Metrics of the same key's font, built (and the font too) when absent.
+    static QFontMetrics& metrics(Metrics& metrics, Fonts& fonts, int key, const LumBubbleFontRule& rule,
+                                 int textScale);
+
+    // The style's pixel size scaled by a percentage, truncated toward zero.
+    static int scaledPixelSize(int pixelSize, int textScale);
+    // The family names of "global_font_substitution": split at ",", empty
+    // parts dropped, nothing trimmed.
+    static QStringList substitutions();
+};

@@ -1,0 +1,55 @@
+#pragma once
+// Look of the message bubble, read from the host's style once, on first use,
+// and kept for the process. Fonts are built lazily per kind and text scale.
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QMargins>
+#include <QPixmap>
+#include <QSize>
+
+#include <unordered_map>
+
+class LumBubbleMessageStyle {
+public:
+    enum FontKind {
+        Name = 0,
+        Self = 1,
+        Other = 2, // also every kind not listed
+    };
+
+    static LumBubbleMessageStyle& instance();
+
+    // References stay valid for the life of the process.
+    QFont& font(int kind, int textScale);
+    QFontMetrics& metrics(int kind, int textScale);
+
+    int maxWidth;
+    int wholeMarginTop;
+    int wholeMarginBottom;
+    QMargins bgBorder;
+    QSize minSize;
+    QMargins margin;
+    QMargins padding;
+    int avatarWidth;
+    int avatarMargin;
+    int arrowWidth;
+    QColor selfFontColor;
+    QPixmap bgSelf;
+    QColor selfLinkColor;
+    QColor otherFontColor;
+    QPixmap bgOther;
+    QColor otherLinkColor;
+    QColor nameFontColor;
+    int nameTextMargin;
+    // Keyed by (kind << 16) | textScale.
+    std::unordered_map<int, QFont> fonts;
+    std::unordered_map<int, QFontMetrics> fontMetrics;
+
+    LumBubbleMessageStyle(const LumBubbleMessageStyle&) = delete;
+    LumBubbleMessageStyle& operator=(const LumBubbleMessageStyle&) = delete;
+
+private:
+    LumBubbleMessageStyle();
+};
