@@ -1,0 +1,405 @@
+#include "LumBubbleMessage.h"
+
+#include "ILumBubbleBlock.h"
+#include "LumBubbleLine.h"
+#include "LumBubbleLinePiece.h"
+#include "LumBubbleLink.h"
+#include "LumBubbleMessageStyle.h"
+#include "LumUiBase.h"
+
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPixmap>
+#include <QTextCursor>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace {
+
+LumBubbleMessageStyle& style()
+{
+    return LumBubbleMessageStyle::instance();
+}
+
+} // namespace
+
+LumBubbleMessage::LumBubbleMessage(const LumBubbleInfo* info, int textScale)
+    : ILumBubbleItem(textScale)
+    , info(info ? *info : LumBubbleInfo())
+    , bubbleWidth(0)
+    , bubbleHeight(0)
+    , outerWidth(0)
+    , itemHeight(0)
+    , layoutWidth(0)
+    , contentWidth(0)
+    , showName(!this->info.hideAvatar && !this->info.isSelf)
+    , nameX(0)
+    , nameBaseline(0)
+    , selectedFromAbove(false)
+{
+}
+
+LumBubbleMessage::~LumBubbleMessage()
+{
+    // Text pieces refer to lines of the text layouts; both go before the blocks.
+    deleteLines();
+}
+
+int LumBubbleMessage::type() const
+{
+    return MessageKind;
+}
+
+// ---- Side rules ----------------------------------------------------------
+
+int LumBubbleMessage::leadingMargin() const
+{
+    return info.isSelf ? style().margin.right() : style().margin.left();
+}
+
+int LumBubbleMessage::leadingPadding() const
+{
+    return info.isSelf ? style().padding.right() : style().padding.left();
+}
+
+int LumBubbleMessage::leadingArrow() const
+{
+    // Without a bubble only another user's content leaves room for the
+    // bubble's pointed end.
+    return info.isSelf ? 0 : style().arrowWidth;
+}
+
+int LumBubbleMessage::contentOffsetX() const
+{
+    return info.hasBubble ? leadingPadding() : leadingArrow();
+}
+
+int LumBubbleMessage::contentOffsetY() const
+{
+    return info.hasBubble ? style().padding.top() : 0;
+}
+
+int LumBubbleMessage::nameLineHeight() const
+{
+    return showName ? style().metrics(LumBubbleMessageStyle::Name, textScale).height() : 0;
+}
+
+bool LumBubbleMessage::showsAvatar() const
+{
+    return !info.isSelf && !info.hideAvatar;
+}
+
+const QPixmap& LumBubbleMessage::bubbleImage() const
+{
+    return info.isSelf ? style().bgSelf : style().bgOther;
+}
+
+int LumBubbleMessage::fontKind() const
+{
+    return info.isSelf ? LumBubbleMessageStyle::Self : LumBubbleMessageStyle::Other;
+}
+
+const QColor& LumBubbleMessage::textColor() const
+{
+    return info.isSelf ? style().selfFontColor : style().otherFontColor;
+}
+
+// ---- Content ---------------------------------------------------------------
+
+void LumBubbleMessage::addBlock(std::shared_ptr<ILumBubbleBlock> block)
+{
+    if (!block)
+        return;
+    block->setFont(style().font(fontKind(), textScale));
+    blocks.push_back(std::move(block));
+}
+
+// ---- Layout ----------------------------------------------------------------
+
+int LumBubbleMessage::height() const
+{
+    return itemHeight;
+}
+
+int LumBubbleMessage::layout(int width)
+{
+    const LumBubbleMessageStyle& s = style();
+    deleteLines();
+    fitOuterWidth(width);
+    layoutWidth = width;
+    buildContentLines();
+    sizeBubbleAroundLines();
+    itemHeight = bubbleHeight;
+    addNameLine();
+    itemHeight += s.margin.top() + s.margin.bottom() + s.wholeMarginBottom + s.wholeMarginTop;
+    outerWidth = bubbleWidth + s.margin.left() + s.margin.right();
+    return itemHeight;
+}
+
+void LumBubbleMessage::deleteLines()
+{
+    for (QTextLayout* textLayout : textLayouts)
+        delete textLayout;
+    textLayouts.clear();
+    for (LumBubbleLine* line : lines)
+        delete line;
+    lines.clear();
+}
+
+void LumBubbleMessage::fitOuterWidth(int width)
+{
+    const LumBubbleMessageStyle& s = style();
+    outerWidth = std::min(width, s.maxWidth);
+    if (outerWidth < s.minSize.width())
+        outerWidth = s.minSize.width();
+    const int inner = info.hasBubble ? s.padding.left() + s.padding.right() : s.arrowWidth;
+    contentWidth = outerWidth - s.margin.left() - s.margin.right() - inner;
+}
+
+void LumBubbleMessage::buildContentLines()
+{
+    for (const auto& block : blocks)
+        block->buildLines(lines, textLayouts, contentWidth, info.isSelf);
+}
+
+void LumBubbleMessage::sizeBubbleAroundLines()
+{
+    const LumBubbleMessageStyle& s = style();
+    int widest = 0;
+    int total = 0;
+    for (LumBubbleLine* line : lines) {
+        widest = std::max(widest, line->width());
+        line->arrange();
+        total += line->height();
+    }
+    bubbleWidth = widest;
+    bubbleHeight = total;
+    if (info.hasBubble) {
+        bubbleWidth += s.padding.left() + s.padding.right();
+        bubbleHeight += s.padding.top() + s.padding.bottom();
+    } else {
+        bubbleWidth += s.arrowWidth;
+    }
+    bubbleWidth = std::max(bubbleWidth, s.minSize.width());
+    bubbleHeight = std::max(bubbleHeight, s.minSize.height());
+}
+
+void LumBubbleMessage::addNameLine()
+{
+    if (!showName)
+        return;
+    const QFontMetrics& metrics = style().metrics(LumBubbleMessageStyle::Name, textScale);
+    nameBaseline = metrics.ascent();
+    itemHeight += metrics.height();
+    nameX = style().nameTextMargin;
+}
+
+QRect LumBubbleMessage::bubbleRect() const
+{
+    const LumBubbleMessageStyle& s = style();
+    int left = leadingMargin();
+    if (info.isSelf)
+        left += layoutWidth - outerWidth;
+    else if (showsAvatar())
+        left += s.avatarMargin + s.avatarWidth;
+    const int top = s.wholeMarginTop + nameLineHeight() + s.margin.top();
+    return QRect(left, top, bubbleWidth, bubbleHeight);
+}
+
+// ---- Painting --------------------------------------------------------------
+
+void LumBubbleMessage::paint(QPainter* painter)
+{
+    const LumBubbleMessageStyle& s = style();
+    const QPointF start = paintHorizontalStart(painter);
+    const QPointF outer(leadingMargin(), s.wholeMarginTop);
+    painter->translate(outer);
+    const QPointF name = paintName(painter);
+    const QPointF bubbleTop(0, s.margin.top());
+    painter->translate(bubbleTop);
+    const QPointF content = paintBubble(painter);
+    for (LumBubbleLine* line : lines)
+        line->paint(painter);
+    painter->translate(-content);
+    painter->translate(-(outer + bubbleTop));
+    painter->translate(-name);
+    painter->translate(-start);
+}
+
+QPointF LumBubbleMessage::paintHorizontalStart(QPainter* painter)
+{
+    const LumBubbleMessageStyle& s = style();
+    QPointF shift;
+    if (info.isSelf) {
+        // Against the device the painter draws on, which the history lays
+        // its items out for.
+        const QPaintDevice* device = painter->device();
+        const int deviceWidth = device ? device->width() : layoutWidth;
+        shift = QPointF(deviceWidth - outerWidth, 0);
+    } else if (showsAvatar()) {
+        paintAvatar(painter);
+        shift = QPointF(s.avatarWidth + s.avatarMargin, 0);
+    }
+    painter->translate(shift);
+    return shift;
+}
+
+void LumBubbleMessage::paintAvatar(QPainter* painter)
+{
+    const LumBubbleMessageStyle& s = style();
+    QPixmap avatar(info.avatarPath);
+    // A file that does not load leaves nothing to scale or round.
+    if (avatar.isNull() || s.avatarWidth <= 0)
+        return;
+    avatar = avatar.scaled(s.avatarWidth, s.avatarWidth, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    avatar = convertImgWithRoundCorner(avatar, s.avatarWidth / 2);
+    painter->drawPixmap(s.avatarMargin, s.wholeMarginTop + s.avatarMargin, avatar);
+}
+
+QPointF LumBubbleMessage::paintName(QPainter* painter)
+{
+    if (!showName)
+        return QPointF();
+    LumBubbleMessageStyle& s = style();
+    painter->setPen(s.nameFontColor);
+    painter->setFont(s.font(LumBubbleMessageStyle::Name, textScale));
+    painter->drawText(QPoint(nameX, nameBaseline), info.name);
+    const QPointF shift(0, nameLineHeight());
+    painter->translate(shift);
+    return shift;
+}
+
+QPointF LumBubbleMessage::paintBubble(QPainter* painter)
+{
+    const LumBubbleMessageStyle& s = style();
+    if (info.hasBubble) {
+        drawNineGridPixmap(painter, bubbleImage(), QRectF(0, 0, bubbleWidth, bubbleHeight), s.bgBorder.left(),
+                           s.bgBorder.top(), s.bgBorder.right(), s.bgBorder.bottom());
+    }
+    const QPointF shift(contentOffsetX(), contentOffsetY());
+    painter->translate(shift);
+    return shift;
+}
+
+// ---- Hit testing -------------------------------------------------------------
+
+QPoint LumBubbleMessage::contentPoint(int x, int y) const
+{
+    const LumBubbleMessageStyle& s = style();
+    int cx = x - leadingMargin() - contentOffsetX();
+    if (info.isSelf)
+        cx -= layoutWidth - outerWidth;
+    else if (showsAvatar())
+        cx -= s.avatarMargin + s.avatarWidth;
+    const int cy = y - s.margin.top() - s.wholeMarginTop - contentOffsetY() - nameLineHeight();
+    return QPoint(cx, cy);
+}
+
+LumBubbleLine* LumBubbleMessage::lineAt(const QPoint& q) const
+{
+    int top = 0;
+    for (LumBubbleLine* line : lines) {
+        const int bottom = top + line->height();
+        if (top <= q.y() && q.y() < bottom)
+            return line;
+        top = bottom;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<LumBubbleLink> LumBubbleMessage::linkAt(const QPoint& p)
+{
+    const QPoint q = contentPoint(p);
+    if (LumBubbleLine* line = lineAt(q)) {
+        const auto piece = std::dynamic_pointer_cast<LumBubbleLinePiece>(line->pieceAt(q));
+        if (piece) {
+            if (const auto block = piece->block().lock())
+                return block->link();
+        }
+    }
+    return std::unique_ptr<LumBubbleLink>(new LumBubbleLink());
+}
+
+void LumBubbleMessage::selectWordAt(int x, int y)
+{
+    const QPoint q = contentPoint(x, y);
+    if (LumBubbleLine* line = lineAt(q))
+        line->selectWordAt(q);
+}
+
+void LumBubbleMessage::hideControls()
+{
+    for (LumBubbleLine* line : lines)
+        line->hide();
+}
+
+bool LumBubbleMessage::avatarAt(const QPoint& p, quint64& userId) const
+{
+    if (info.hideAvatar || info.isSelf)
+        return false;
+    const LumBubbleMessageStyle& s = style();
+    const int half = s.avatarWidth / 2;
+    const int dx = p.x() - half - s.avatarMargin;
+    const int dy = p.y() - half - s.wholeMarginTop - s.avatarMargin;
+    if (dx > half || dy > half)
+        return false;
+    // Wide products: a point far to the left or above must not overflow.
+    const qint64 distance = qint64(dx) * dx + qint64(dy) * dy;
+    if (distance > qint64(s.avatarWidth) * s.avatarWidth / 4)
+        return false;
+    userId = info.userId;
+    return true;
+}
+
+// ---- Selection ---------------------------------------------------------------
+
+void LumBubbleMessage::clearSelection()
+{
+    selectedFromAbove = false;
+    for (LumBubbleLine* line : lines)
+        line->clearSelection();
+}
+
+void LumBubbleMessage::select(const QPoint& from, const QPoint& to, std::vector<QRect>& rects)
+{
+    if (from.y() < 0)
+        selectedFromAbove = true;
+    const QPoint a = contentPoint(from);
+    const QPoint b = contentPoint(to);
+    const QPoint o = contentPoint(0, 0);
+    int top = 0;
+    for (LumBubbleLine* line : lines) {
+        const int bottom = top + line->height();
+        if (a.y() < bottom && b.y() >= top)
+            selectLine(line, top, bottom, a, b, o, rects);
+        top = bottom;
+    }
+}
+
+void LumBubbleMessage::selectLine(LumBubbleLine* line, int top, int bottom, const QPoint& a, const QPoint& b,
+                                  const QPoint& o, std::vector<QRect>& rects)
+{
+    const int toLineEnd = LumBubbleLinePiece::ToLineEnd;
+    int x1 = a.y() < top ? 0 : a.x();
+    int x2 = b.y() >= bottom ? toLineEnd : b.x();
+    if (x1 > x2)
+        std::swap(x1, x2);
+    line->selectRange(x1, x2);
+
+    const int left = x1 > b.x() ? 0 : x1;
+    const int right = x2 == toLineEnd ? line->width() : x2;
+    rects.push_back(QRect(QPoint(left - o.x(), top - o.y()), QPoint(right - o.x(), bottom - o.y())));
+}
+
+bool LumBubbleMessage::copySelection(QTextCursor& cursor)
+{
+    bool any = false;
+    if (selectedFromAbove) {
+        cursor.insertText(info.copyHeader + QLatin1Char('\n'));
+        any = true;
+    }
+    for (const auto& block : blocks)
+        any = block->copySelection(cursor) || any;
+    return any;
+}

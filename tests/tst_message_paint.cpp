@@ -1,0 +1,198 @@
+// Painting of a message bubble: where bubble, avatar and content land, and
+// that the painter leaves as it came, on either side and with every option.
+
+#include "FixedBlock.h"
+#include "LumBubbleMessage.h"
+#include "MessageTestStyle.h"
+#include "TestArtefacts.h"
+
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace ms = lumtest::messagestyle;
+
+namespace {
+
+const QColor paper(Qt::white);
+const QColor ink(Qt::black);
+const QSize pieceSize(50, 20);
+
+LumBubbleInfo makeInfo(bool isSelf, bool hideAvatar, bool hasBubble, const QString& avatarPath)
+{
+    LumBubbleInfo info;
+    info.isSelf = isSelf;
+    info.hideAvatar = hideAvatar;
+    info.hasBubble = hasBubble;
+    info.name = QStringLiteral("Ada");
+    info.avatarPath = avatarPath;
+    return info;
+}
+
+QImage render(LumBubbleMessage& message, int deviceWidth)
+{
+    QImage image(deviceWidth, message.height(), QImage::Format_ARGB32);
+    image.fill(paper);
+    QPainter painter(&image);
+    message.paint(&painter);
+    return image;
+}
+
+// The smallest rectangle holding every pixel of exactly this colour; null when
+// there is none.
+QRect extentOf(const QImage& image, const QColor& colour)
+{
+    QRect extent;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y).rgb() == colour.rgb())
+                extent |= QRect(x, y, 1, 1);
+        }
+    }
+    return extent;
+}
+
+} // namespace
+
+class TestMessagePaint : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void placement_data();
+    void placement();
+    void unreadableAvatarPaintsNothing();
+    void transformRestored_data();
+    void transformRestored();
+
+private:
+    QTemporaryDir images;
+};
+
+void TestMessagePaint::initTestCase()
+{
+    QVERIFY(images.isValid());
+    ms::apply(images.path());
+}
+
+void TestMessagePaint::placement_data()
+{
+    QTest::addColumn<bool>("isSelf");
+    QTest::addColumn<bool>("hideAvatar");
+    QTest::addColumn<bool>("hasBubble");
+    QTest::addColumn<int>("layoutWidth");
+    QTest::addColumn<int>("deviceWidth");
+    QTest::addColumn<QPoint>("contentInBubble");
+
+    const QPoint otherPadded(ms::padding.left(), ms::padding.top());
+    const QPoint selfPadded(ms::padding.right(), ms::padding.top());
+    QTest::newRow("other, avatar, bubble") << false << false << true << 500 << 500 << otherPadded;
+    QTest::newRow("other, hidden avatar, bubble") << false << true << true << 500 << 500 << otherPadded;
+    QTest::newRow("self, bubble") << true << false << true << 500 << 500 << selfPadded;
+    QTest::newRow("other, avatar, no bubble") << false << false << false << 500 << 500 << QPoint(ms::arrowWidth, 0);
+    QTest::newRow("self, no bubble") << true << false << false << 500 << 500 << QPoint(0, 0);
+    // The local user's bubble goes against the device the painter draws on.
+    QTest::newRow("self, device wider than the layout") << true << false << true << 400 << 500 << selfPadded;
+}
+
+void TestMessagePaint::placement()
+{
+    QFETCH(bool, isSelf);
+    QFETCH(bool, hideAvatar);
+    QFETCH(bool, hasBubble);
+    QFETCH(int, layoutWidth);
+    QFETCH(int, deviceWidth);
+    QFETCH(QPoint, contentInBubble);
+
+    const LumBubbleInfo info = makeInfo(isSelf, hideAvatar, hasBubble, ms::avatarFile(images.path()));
+    LumBubbleMessage message(&info, 100);
+    auto block = FixedBlock::create({pieceSize});
+    block->colour = ink;
+    message.addBlock(block);
+    message.layout(layoutWidth);
+
+    const QImage image = render(message, deviceWidth);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression(QStringLiteral("[^a-z]+")), QStringLiteral("_"));
+    image.save(lumtest::artefactPath(QStringLiteral("message_paint_%1.png").arg(tag)));
+
+    const int shift = isSelf ? deviceWidth - layoutWidth : 0;
+    const QRect bubble = message.bubbleRect().translated(shift, 0);
+    const QColor bubbleColour = isSelf ? ms::selfBubble : ms::otherBubble;
+    const QColor otherColour = isSelf ? ms::otherBubble : ms::selfBubble;
+    QCOMPARE(extentOf(image, bubbleColour), hasBubble ? bubble : QRect());
+    QCOMPARE(extentOf(image, otherColour), QRect());
+    if (isSelf && hasBubble)
+        QCOMPARE(extentOf(image, bubbleColour).right(), deviceWidth - ms::margin.left() - 1);
+
+    QCOMPARE(extentOf(image, ink), QRect(bubble.topLeft() + contentInBubble, pieceSize));
+
+    const QRect avatarSquare(ms::avatarMargin, ms::wholeMarginTop + ms::avatarMargin, ms::avatarWidth,
+                             ms::avatarWidth);
+    const QRect avatar = extentOf(image, ms::avatar);
+    if (!isSelf && !hideAvatar) {
+        QCOMPARE(image.pixelColor(avatarSquare.center()).rgb(), ms::avatar.rgb());
+        QVERIFY2(avatarSquare.contains(avatar), "avatar outside its square");
+    } else {
+        QCOMPARE(avatar, QRect());
+    }
+}
+
+void TestMessagePaint::unreadableAvatarPaintsNothing()
+{
+    const LumBubbleInfo info = makeInfo(false, false, true, images.filePath(QStringLiteral("missing.png")));
+    LumBubbleMessage message(&info, 100);
+    message.addBlock(FixedBlock::create({pieceSize}));
+    message.layout(500);
+
+    const QImage image = render(message, 500);
+    const QRect avatarSquare(ms::avatarMargin, ms::wholeMarginTop + ms::avatarMargin, ms::avatarWidth,
+                             ms::avatarWidth);
+    QCOMPARE(extentOf(image.copy(avatarSquare), paper), QRect(QPoint(0, 0), avatarSquare.size()));
+    // Painting goes on after the avatar: the bubble is still there.
+    QCOMPARE(extentOf(image, ms::otherBubble), message.bubbleRect());
+}
+
+void TestMessagePaint::transformRestored_data()
+{
+    QTest::addColumn<bool>("isSelf");
+    QTest::addColumn<bool>("hideAvatar");
+    QTest::addColumn<bool>("hasBubble");
+    QTest::addColumn<bool>("readableAvatar");
+
+    for (int flags = 0; flags < 8; ++flags) {
+        const bool isSelf = flags & 1;
+        const bool hideAvatar = flags & 2;
+        const bool hasBubble = flags & 4;
+        const QByteArray tag = QByteArray(isSelf ? "self" : "other") + (hideAvatar ? ", hidden avatar" : ", avatar")
+                             + (hasBubble ? ", bubble" : ", no bubble");
+        QTest::newRow(tag.constData()) << isSelf << hideAvatar << hasBubble << true;
+    }
+    QTest::newRow("other, unreadable avatar") << false << false << true << false;
+}
+
+void TestMessagePaint::transformRestored()
+{
+    QFETCH(bool, isSelf);
+    QFETCH(bool, hideAvatar);
+    QFETCH(bool, hasBubble);
+    QFETCH(bool, readableAvatar);
+
+    const QString avatarPath =
+        readableAvatar ? ms::avatarFile(images.path()) : images.filePath(QStringLiteral("missing.png"));
+    const LumBubbleInfo info = makeInfo(isSelf, hideAvatar, hasBubble, avatarPath);
+    LumBubbleMessage message(&info, 100);
+    message.addBlock(FixedBlock::create({pieceSize, QSize(380, 30)}));
+    message.layout(500);
+
+    QImage image(500, 400, QImage::Format_ARGB32);
+    image.fill(paper);
+    QPainter painter(&image);
+    painter.translate(3, 57);
+    painter.scale(1.5, 0.75);
+    const QTransform entry = painter.transform();
+    message.paint(&painter);
+    QCOMPARE(painter.transform(), entry);
+}
+
+QTEST_MAIN(TestMessagePaint)
+#include "tst_message_paint.moc"
