@@ -19,8 +19,13 @@
 #include <vector>
 
 class QAction;
+class QMimeData;
 class CusShadowMenu;
 class LumBubbleLink;
+
+namespace lumtest {
+struct HistoryWidgetAccess;
+}
 
 // The painting widget of the history. Its minimum height follows the content
 // height; it is meant to sit inside a scroll area (LumBubbleBrowserView, or a
@@ -91,6 +96,9 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
+    // White-box tests reach the model through this.
+    friend struct lumtest::HistoryWidgetAccess;
+
     void fitHeight(int height);
     void processHoveredLink(std::unique_ptr<LumBubbleLink>& link);
     void processClickedLink(std::unique_ptr<LumBubbleLink>& link);

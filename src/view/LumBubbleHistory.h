@@ -83,6 +83,9 @@ public:
     void addItem(std::shared_ptr<ILumBubbleItem> item, bool append);
 
 private:
+    // The index of the item whose band holds y, with its top; -1 when none.
+    int itemAt(int y, int& itemTop) const;
+
     QList<std::shared_ptr<ILumBubbleItem>> items;
     std::shared_ptr<LumBubbleMessage> openMessage;
     std::shared_ptr<LumBubbleSystemInfo> openSystemInfo;

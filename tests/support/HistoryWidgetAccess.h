@@ -1,0 +1,13 @@
+#pragma once
+// Reaches the model inside a LumBubbleHistoryWidget, so tests can put test
+// items into a real widget.
+
+#include "LumBubbleHistoryWidget.h"
+
+namespace lumtest {
+
+struct HistoryWidgetAccess {
+    static LumBubbleHistory& history(LumBubbleHistoryWidget& widget) { return widget.history; }
+};
+
+} // namespace lumtest
