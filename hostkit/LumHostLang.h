@@ -7,7 +7,8 @@
 
 namespace lumhost {
 
-// Replaces the translation of `key`; an unknown key translates to itself.
+// Replaces the translation of `key` (a key never set translates to itself).
+// Texts handed out earlier by MultiLang::trans stay valid.
 TOVUTIL_EXPORT void setTranslation(const char* key, const QString& text);
 
 } // namespace lumhost

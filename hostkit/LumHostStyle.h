@@ -1,7 +1,9 @@
 #pragma once
-// Control of the reference style and localisation services: the built-in
-// theme, theme files and programmatic overrides. Hosts and tests use these to
-// give the library its look.
+// Control of the reference style service: the built-in theme, theme files and
+// programmatic overrides. Hosts and tests use these to give the library its
+// look. Changes update the values in place, so references returned by the
+// lookups stay valid and see them; the library's style objects read their
+// keys once, so set what they need before the first item is built.
 
 #include "LumUiBase.h"
 
@@ -11,18 +13,23 @@
 
 namespace lumhost {
 
-// Reads a JSON object whose members override keys: numbers for int keys,
-// strings for string keys, arrays of four ints for rectangles, arrays of two
-// ints for sizes. On failure returns false, describes the file and the key in
+// Reads a JSON object whose members override keys on top of the current
+// theme: numbers for int keys, strings for string keys, arrays of four ints
+// for rectangles, arrays of two ints for sizes. A key of the built-in theme
+// must have the built-in kind; any other key takes the kind its value shows.
+// On failure (unreadable file, malformed JSON, a root that is not an object,
+// a value of the wrong kind) returns false, names the file and the key in
 // *error (when given) and leaves the current theme unchanged.
 LUMUIBASE_EXPORT bool loadStyleTheme(const QString& path, QString* error = nullptr);
 
+// Each kind has its own value per key: setting the int of a string key does
+// not change what getStyleString returns.
 LUMUIBASE_EXPORT void setStyleInt(const char* key, int value);
 LUMUIBASE_EXPORT void setStyleString(const char* key, const std::string& value);
 LUMUIBASE_EXPORT void setStyleRect(const char* key, int left, int top, int right, int bottom);
 LUMUIBASE_EXPORT void setStyleSize(const char* key, int cx, int cy);
 
-// Back to the built-in theme.
+// Back to the built-in theme; keys it does not know become zero or empty.
 LUMUIBASE_EXPORT void resetStyleTheme();
 
 } // namespace lumhost

@@ -1,14 +1,64 @@
 #include "LumHostLang.h"
 
-#include <map>
+#include <deque>
 #include <string>
+#include <unordered_map>
 
 namespace {
-std::map<std::string, std::string>& translations()
+
+// English texts of the keys the library asks for.
+struct Translation {
+    const char* key;
+    const char* text;
+};
+const Translation kEnglish[] = {
+    {"Copy", "Copy"},
+};
+
+// Texts are kept for the life of the process: a pointer once handed out by
+// trans() stays valid even after its key is given a new text.
+class TranslationTable {
+public:
+    TranslationTable()
+    {
+        for (const Translation& t : kEnglish)
+            current[t.key] = keep(t.text);
+    }
+
+    const char* lookup(const char* key)
+    {
+        auto it = current.find(key);
+        if (it == current.end())
+            it = current.emplace(key, keep(key)).first;
+        return it->second;
+    }
+
+    void set(const char* key, std::string text)
+    {
+        auto it = current.find(key);
+        if (it != current.end() && text == it->second)
+            return;
+        current[key] = keep(std::move(text));
+    }
+
+private:
+    const char* keep(std::string text)
+    {
+        texts.push_back(std::move(text));
+        return texts.back().c_str();
+    }
+
+    std::deque<std::string> texts; // never shrinks; deque keeps elements in place
+    std::unordered_map<std::string, const char*> current;
+};
+
+TranslationTable& table()
 {
-    static std::map<std::string, std::string> t{{"Copy", "Copy"}};
-    return t;
+    // Never destroyed, so pointers stay valid during static destruction too.
+    static TranslationTable* t = new TranslationTable();
+    return *t;
 }
+
 } // namespace
 
 namespace Utilities {
@@ -17,24 +67,27 @@ MultiLang::MultiLang() = default;
 
 MultiLang* MultiLang::get(int)
 {
+    // One language table serves every index.
     static MultiLang instance;
     return &instance;
 }
 
 const char* MultiLang::trans(const char* key)
 {
-    auto& t = translations();
-    auto it = t.find(key);
-    if (it == t.end())
-        it = t.emplace(key, key).first;
-    return it->second.c_str();
+    if (!key)
+        return "";
+    return table().lookup(key);
 }
 
 } // namespace Utilities
 
 namespace lumhost {
+
 void setTranslation(const char* key, const QString& text)
 {
-    translations()[key] = text.toUtf8().toStdString();
+    if (!key)
+        return;
+    table().set(key, text.toStdString());
 }
+
 } // namespace lumhost
