@@ -1,0 +1,191 @@
+#include "LumBubbleSystemInfo.h"
+
+#include "ILumBubbleBlock.h"
+#include "LumBubbleLine.h"
+#include "LumBubbleLinePiece.h"
+#include "LumBubbleLink.h"
+#include "LumBubbleSystemInfoStyle.h"
+#include "LumUiBase.h"
+
+#include <QPainter>
+#include <QTextLayout>
+
+namespace {
+
+LumBubbleSystemInfoStyle& style()
+{
+    return LumBubbleSystemInfoStyle::instance();
+}
+
+} // namespace
+
+LumBubbleSystemInfo::LumBubbleSystemInfo(int textScale, SeverityLevel level)
+    : ILumBubbleItem(textScale)
+    , boxHeight(0)
+    , boxWidth(0)
+{
+    if (const char* key = iconKey(level))
+        icon = QPixmap(QString::fromUtf8(getStyleString(key).c_str()));
+}
+
+LumBubbleSystemInfo::~LumBubbleSystemInfo()
+{
+    deleteLines();
+}
+
+const char* LumBubbleSystemInfo::iconKey(SeverityLevel level)
+{
+    switch (level) {
+    case SeverityLevel::Info:
+        return "msg_bubble_system_icon_info";
+    case SeverityLevel::Warning:
+        return "msg_bubble_system_icon_warning";
+    case SeverityLevel::Error:
+        return "msg_bubble_system_icon_error";
+    }
+    return nullptr;
+}
+
+int LumBubbleSystemInfo::type() const
+{
+    return SystemInfoKind;
+}
+
+void LumBubbleSystemInfo::addBlock(std::shared_ptr<ILumBubbleBlock> block)
+{
+    if (!block)
+        return;
+    block->setFont(style().font(textScale));
+    blocks.push_back(std::move(block));
+}
+
+const QColor& LumBubbleSystemInfo::textColor() const
+{
+    return style().fontColor;
+}
+
+// ---- Layout ----------------------------------------------------------------
+
+int LumBubbleSystemInfo::height() const
+{
+    return boxHeight + style().textMargin.top() + style().textMargin.bottom();
+}
+
+int LumBubbleSystemInfo::layout(int width)
+{
+    const LumBubbleSystemInfoStyle& s = style();
+    deleteLines();
+    boxWidth = width - s.textMargin.right() - s.textMargin.left();
+    const int avail = lineWidthFor(boxWidth);
+    // Never the local user's side: links take the other users' colour.
+    for (const auto& block : blocks)
+        block->buildLines(lines, textLayouts, avail, false);
+    boxHeight = stackLines() + s.bgMargin.top() + s.bgMargin.bottom() + s.bgStretch;
+    return height();
+}
+
+int LumBubbleSystemInfo::lineWidthFor(int box) const
+{
+    const LumBubbleSystemInfoStyle& s = style();
+    return box - s.bgMargin.right() - s.bgMargin.left() - s.iconTextSpace - s.iconSize;
+}
+
+int LumBubbleSystemInfo::maxLineWidth() const
+{
+    return lineWidthFor(boxWidth);
+}
+
+void LumBubbleSystemInfo::deleteLines()
+{
+    // Text pieces refer to lines of the text layouts; both go together.
+    for (QTextLayout* textLayout : textLayouts)
+        delete textLayout;
+    textLayouts.clear();
+    for (LumBubbleLine* line : lines)
+        delete line;
+    lines.clear();
+}
+
+int LumBubbleSystemInfo::stackLines()
+{
+    int total = 0;
+    for (LumBubbleLine* line : lines) {
+        line->arrange();
+        total += line->height();
+    }
+    return total;
+}
+
+// ---- Painting --------------------------------------------------------------
+
+void LumBubbleSystemInfo::paint(QPainter* painter)
+{
+    const QPointF box = paintBox(painter);
+    paintIcon(painter);
+    const QPointF text = paintText(painter);
+    painter->translate(-(box + text));
+}
+
+QPointF LumBubbleSystemInfo::paintBox(QPainter* painter)
+{
+    const LumBubbleSystemInfoStyle& s = style();
+    const QPointF shift(s.textMargin.left(), s.textMargin.top());
+    painter->translate(shift);
+    drawNineGridPixmap(painter, s.bg, QRectF(0, 0, boxWidth, boxHeight), s.bgBorder.left(), s.bgBorder.top(),
+                       s.bgBorder.right(), s.bgBorder.bottom());
+    return shift;
+}
+
+void LumBubbleSystemInfo::paintIcon(QPainter* painter)
+{
+    const LumBubbleSystemInfoStyle& s = style();
+    // Measured from the box border, and drawn with the box's borders.
+    const QRectF target(s.bgMargin.left(), s.bgBorder.top() + s.iconSink, s.iconSize, s.iconSize);
+    drawNineGridPixmap(painter, icon, target, s.bgBorder.left(), s.bgBorder.top(), s.bgBorder.right(),
+                       s.bgBorder.bottom());
+}
+
+QPointF LumBubbleSystemInfo::paintText(QPainter* painter)
+{
+    const LumBubbleSystemInfoStyle& s = style();
+    const QPointF shift(s.bgMargin.left() + s.iconSize + s.iconTextSpace, s.bgMargin.top());
+    painter->translate(shift);
+    painter->setPen(s.fontColor);
+    for (LumBubbleLine* line : lines)
+        line->paint(painter);
+    return shift;
+}
+
+// ---- Hit testing -------------------------------------------------------------
+
+QPoint LumBubbleSystemInfo::contentPoint(int x, int y) const
+{
+    const LumBubbleSystemInfoStyle& s = style();
+    return QPoint(x - s.bgMargin.left() - s.textMargin.left() - s.iconTextSpace - s.iconSize,
+                  y - s.bgMargin.top() - s.textMargin.top());
+}
+
+LumBubbleLine* LumBubbleSystemInfo::lineAt(const QPoint& q) const
+{
+    int top = 0;
+    for (LumBubbleLine* line : lines) {
+        const int bottom = top + line->height();
+        if (top <= q.y() && q.y() < bottom)
+            return line;
+        top = bottom;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<LumBubbleLink> LumBubbleSystemInfo::linkAt(const QPoint& p)
+{
+    const QPoint q = contentPoint(p);
+    if (LumBubbleLine* line = lineAt(q)) {
+        const auto piece = std::dynamic_pointer_cast<LumBubbleLinePiece>(line->pieceAt(q));
+        if (piece) {
+            if (const auto block = piece->block().lock())
+                return block->link();
+        }
+    }
+    return std::unique_ptr<LumBubbleLink>(new LumBubbleLink());
+}
