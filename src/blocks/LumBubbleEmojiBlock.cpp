@@ -1,0 +1,53 @@
+#include "LumBubbleEmojiBlock.h"
+
+#include "LumBubbleBlockImage.h"
+#include "LumBubbleImagePiece.h"
+#include "LumBubbleLine.h"
+
+std::shared_ptr<ILumBubbleBlock> LumBubbleEmojiBlock::create(const QString& path)
+{
+    return std::shared_ptr<LumBubbleEmojiBlock>(new LumBubbleEmojiBlock(path));
+}
+
+LumBubbleEmojiBlock::LumBubbleEmojiBlock(const QString& path)
+    : image(LumBubbleBlockImage::load(path))
+    , selected(false)
+{
+}
+
+int LumBubbleEmojiBlock::type() const
+{
+    return EmojiKind;
+}
+
+void LumBubbleEmojiBlock::buildLines(std::vector<LumBubbleLine*>& lines, std::vector<QTextLayout*>&, int maxWidth,
+                                     bool)
+{
+    LumBubbleLine* line = currentLine(lines);
+    const QImage scaled = LumBubbleBlockImage::scaledForLine(image, maxWidth);
+    // No overhang tolerance, unlike text: an emoji that does not fit moves.
+    if (line->width() + scaled.width() > maxWidth)
+        line = startNewLine(lines);
+    line->append(std::make_shared<LumBubbleImagePiece>(QRect(0, 0, scaled.width(), scaled.height()), scaled,
+                                                       shared_from_this()));
+}
+
+void LumBubbleEmojiBlock::clearSelection()
+{
+    selected = false;
+}
+
+void LumBubbleEmojiBlock::setSelected(bool s)
+{
+    selected = s;
+}
+
+bool LumBubbleEmojiBlock::isSelected() const
+{
+    return selected;
+}
+
+QString LumBubbleEmojiBlock::selectedText() const
+{
+    return selected ? QStringLiteral(" ") : QString();
+}

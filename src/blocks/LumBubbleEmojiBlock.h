@@ -1,0 +1,26 @@
+#pragma once
+// A small image that flows with the text like a character: it stays on the
+// current line when it fits and moves to the next one when it does not.
+
+#include "ILumBubbleBlock.h"
+
+#include <QImage>
+
+class LumBubbleEmojiBlock : public ILumBubbleBlock {
+public:
+    static std::shared_ptr<ILumBubbleBlock> create(const QString& path);
+
+    explicit LumBubbleEmojiBlock(const QString& path);
+
+    int type() const override;
+    void buildLines(std::vector<LumBubbleLine*>& lines, std::vector<QTextLayout*>& textLayouts, int maxWidth,
+                    bool isSelf) override;
+    void clearSelection() override;
+    void setSelected(bool selected) override;
+    bool isSelected() const override;
+    QString selectedText() const override;
+
+private:
+    QImage image;
+    bool selected;
+};

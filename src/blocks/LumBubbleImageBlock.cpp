@@ -1,0 +1,62 @@
+#include "LumBubbleImageBlock.h"
+
+#include "LumBubbleBlockImage.h"
+#include "LumBubbleImageLink.h"
+#include "LumBubbleImagePiece.h"
+#include "LumBubbleLine.h"
+
+std::shared_ptr<ILumBubbleBlock> LumBubbleImageBlock::create(const QString& path)
+{
+    return std::shared_ptr<LumBubbleImageBlock>(new LumBubbleImageBlock(path));
+}
+
+LumBubbleImageBlock::LumBubbleImageBlock(const QString& path)
+    : path(path)
+    , image(LumBubbleBlockImage::load(path))
+    , selected(false)
+{
+}
+
+int LumBubbleImageBlock::type() const
+{
+    return PictureKind;
+}
+
+void LumBubbleImageBlock::buildLines(std::vector<LumBubbleLine*>& lines, std::vector<QTextLayout*>&, int maxWidth,
+                                     bool)
+{
+    currentLine(lines);
+    const QImage scaled = LumBubbleBlockImage::scaledForLine(image, maxWidth);
+    // A line of its own, whatever the last line holds; an empty last line is
+    // left behind with height 0.
+    LumBubbleLine* line = startNewLine(lines);
+    line->append(std::make_shared<LumBubbleImagePiece>(QRect(0, 0, scaled.width(), scaled.height()), scaled,
+                                                       shared_from_this()));
+    // Whatever follows begins under the picture.
+    startNewLine(lines);
+}
+
+void LumBubbleImageBlock::clearSelection()
+{
+    selected = false;
+}
+
+void LumBubbleImageBlock::setSelected(bool s)
+{
+    selected = s;
+}
+
+bool LumBubbleImageBlock::isSelected() const
+{
+    return selected;
+}
+
+QString LumBubbleImageBlock::selectedText() const
+{
+    return selected ? QStringLiteral(" ") : QString();
+}
+
+std::unique_ptr<LumBubbleLink> LumBubbleImageBlock::link() const
+{
+    return std::unique_ptr<LumBubbleLink>(new LumBubbleImageLink(path));
+}

@@ -1,0 +1,29 @@
+#pragma once
+// A picture: it always stands on a line of its own, and a pointer over it
+// yields a picture link carrying its file path.
+
+#include "ILumBubbleBlock.h"
+
+#include <QImage>
+#include <QString>
+
+class LumBubbleImageBlock : public ILumBubbleBlock {
+public:
+    static std::shared_ptr<ILumBubbleBlock> create(const QString& path);
+
+    explicit LumBubbleImageBlock(const QString& path);
+
+    int type() const override;
+    void buildLines(std::vector<LumBubbleLine*>& lines, std::vector<QTextLayout*>& textLayouts, int maxWidth,
+                    bool isSelf) override;
+    void clearSelection() override;
+    void setSelected(bool selected) override;
+    bool isSelected() const override;
+    QString selectedText() const override;
+    std::unique_ptr<LumBubbleLink> link() const override;
+
+private:
+    QString path;
+    QImage image;
+    bool selected;
+};
