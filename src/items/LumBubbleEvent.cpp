@@ -1,0 +1,79 @@
+#include "LumBubbleEvent.h"
+
+#include "LumBubbleEventStyle.h"
+#include "LumUiBase.h"
+
+#include <QPainter>
+#include <QTextLayout>
+
+LumBubbleEvent::LumBubbleEvent(const QString& text, int textScale)
+    : ILumBubbleItem(textScale)
+    , itemHeight(0)
+    , text(text)
+    , textLayout(nullptr)
+{
+}
+
+LumBubbleEvent::~LumBubbleEvent()
+{
+    delete textLayout;
+}
+
+int LumBubbleEvent::type() const
+{
+    return EventKind;
+}
+
+int LumBubbleEvent::height() const
+{
+    return itemHeight;
+}
+
+int LumBubbleEvent::layout(int width)
+{
+    LumBubbleEventStyle& style = LumBubbleEventStyle::instance();
+    const QMargins& textMargin = style.textMargin;
+    const QMargins& bgMargin = style.bgMargin;
+
+    delete textLayout;
+    textLayout = new QTextLayout(text);
+    textLayout->setFont(style.font(textScale));
+
+    textLayout->beginLayout();
+    const int lineWidth = width - textMargin.left() - bgMargin.right() - bgMargin.left() - textMargin.right();
+    int h = 0;
+    for (QTextLine line = textLayout->createLine(); line.isValid(); line = textLayout->createLine()) {
+        line.setLineWidth(lineWidth);
+        h = int(h + line.leading());
+        line.setPosition(QPointF(0, h));
+        h = int(h + line.height());
+    }
+    textLayout->endLayout();
+    textLayout->setPosition(QPointF(textMargin.left() + bgMargin.left(), textMargin.top() + bgMargin.top()));
+
+    itemHeight = h + textMargin.bottom() + bgMargin.bottom() + textMargin.top() + bgMargin.top();
+    return itemHeight;
+}
+
+void LumBubbleEvent::paint(QPainter* painter)
+{
+    if (!textLayout)
+        return;
+    LumBubbleEventStyle& style = LumBubbleEventStyle::instance();
+    painter->setPen(style.fontColor);
+    textLayout->draw(painter, QPointF(0, 0));
+    // Drawn after the text, so an opaque background covers it.
+    const QMargins& border = style.bgBorder;
+    drawNineGridPixmap(painter, style.bg, backgroundRect(), border.left(), border.top(), border.right(),
+                       border.bottom());
+}
+
+QRectF LumBubbleEvent::backgroundRect() const
+{
+    if (!textLayout)
+        return QRectF();
+    const QMargins& bgMargin = LumBubbleEventStyle::instance().bgMargin;
+    const QRectF r = textLayout->boundingRect().translated(textLayout->position());
+    return QRectF(r.x() - bgMargin.left(), r.y() - bgMargin.top(), bgMargin.left() + r.width() + bgMargin.right(),
+                  bgMargin.top() + r.height() + bgMargin.bottom());
+}

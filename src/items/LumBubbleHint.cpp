@@ -1,0 +1,93 @@
+#include "LumBubbleHint.h"
+
+#include "LumBubbleHintStyle.h"
+#include "LumUiBase.h"
+
+#include <QPainter>
+#include <QTextLayout>
+#include <QTextOption>
+
+namespace {
+// Centring halves the free room; the halves may be fractional.
+constexpr double Half = 0.5;
+} // namespace
+
+LumBubbleHint::LumBubbleHint(const QString& text, int textScale)
+    : ILumBubbleItem(textScale)
+    , itemHeight(0)
+    , textWidth(0)
+    , textHeight(0)
+    , text(text)
+    , textLayout(nullptr)
+{
+}
+
+LumBubbleHint::~LumBubbleHint()
+{
+    delete textLayout;
+}
+
+int LumBubbleHint::type() const
+{
+    return HintKind;
+}
+
+int LumBubbleHint::height() const
+{
+    return itemHeight;
+}
+
+int LumBubbleHint::layout(int width)
+{
+    LumBubbleHintStyle& style = LumBubbleHintStyle::instance();
+    const QMargins& textMargin = style.textMargin;
+    const QMargins& bgMargin = style.bgMargin;
+
+    delete textLayout;
+    textLayout = new QTextLayout(text);
+    textLayout->setFont(style.font(textScale));
+    textLayout->setTextOption(QTextOption());
+    textLayout->beginLayout();
+
+    textWidth = -1;
+    textHeight = 0;
+    const int avail = width - textMargin.left() - bgMargin.right() - bgMargin.left() - textMargin.right();
+    for (QTextLine line = textLayout->createLine(); line.isValid(); line = textLayout->createLine()) {
+        line.setLineWidth(avail);
+        textHeight = int(textHeight + line.leading());
+        const int natural = int(line.naturalTextWidth());
+        if (textWidth < natural)
+            textWidth = natural;
+        line.setLineWidth(avail);
+        line.setPosition(QPointF((avail - natural) * Half, textHeight));
+        textHeight = int(textHeight + line.height());
+    }
+    textLayout->endLayout();
+    textLayout->setPosition(QPointF((width - avail) * Half, textMargin.top() + bgMargin.top()));
+
+    textOrigin = QPointF((width - textWidth) * Half, textMargin.top() + bgMargin.top());
+    itemHeight = textHeight + textMargin.bottom() + bgMargin.bottom() + textMargin.top() + bgMargin.top();
+    return itemHeight;
+}
+
+void LumBubbleHint::paint(QPainter* painter)
+{
+    if (!textLayout)
+        return;
+    LumBubbleHintStyle& style = LumBubbleHintStyle::instance();
+    painter->setPen(style.fontColor);
+    textLayout->draw(painter, QPointF(0, 0));
+    // Drawn after the text, so an opaque background covers it.
+    const QMargins& border = style.bgBorder;
+    drawNineGridPixmap(painter, style.bg, backgroundRect(), border.left(), border.top(), border.right(),
+                       border.bottom());
+}
+
+QRectF LumBubbleHint::backgroundRect() const
+{
+    if (!textLayout)
+        return QRectF();
+    const QMargins& bgMargin = LumBubbleHintStyle::instance().bgMargin;
+    return QRectF(textOrigin.x() - bgMargin.left(), textOrigin.y() - bgMargin.top(),
+                  textWidth + bgMargin.right() + bgMargin.left(), textHeight + bgMargin.bottom() + bgMargin.top());
+}

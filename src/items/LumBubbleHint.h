@@ -1,0 +1,39 @@
+#pragma once
+// A hint of the history: one plain text, every line centred in the history's
+// width, inside a nine-grid background fitted tightly around the widest line.
+// Item coordinates throughout.
+
+#include "ILumBubbleItem.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+class QTextLayout;
+
+class LumBubbleHint : public ILumBubbleItem {
+public:
+    LumBubbleHint(const QString& text, int textScale);
+    ~LumBubbleHint() override;
+
+    LumBubbleHint(const LumBubbleHint&) = delete;
+    LumBubbleHint& operator=(const LumBubbleHint&) = delete;
+
+    int type() const override;
+    int height() const override;
+    int layout(int width) override;
+    // The text, then the background over it; nothing before the first layout.
+    void paint(QPainter* painter) override;
+
+    // Where the background goes after the last layout; empty before it.
+    QRectF backgroundRect() const;
+
+private:
+    int itemHeight;
+    int textWidth;
+    int textHeight;
+    QString text;
+    QTextLayout* textLayout;
+    // Top-left corner of the block of text lines: where the widest line starts.
+    QPointF textOrigin;
+};
