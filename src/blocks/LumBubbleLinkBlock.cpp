@@ -1,0 +1,170 @@
+#include "LumBubbleLinkBlock.h"
+
+#include "LumBubbleLine.h"
+#include "LumBubbleLinkLink.h"
+#include "LumBubbleMessageStyle.h"
+#include "LumBubbleSystemInfoLink.h"
+#include "LumBubbleTextPiece.h"
+
+#include <QApplication>
+#include <QTextCursor>
+#include <QTextLayout>
+#include <QTextOption>
+
+#include <algorithm>
+
+namespace {
+
+QFont underlined(QFont font)
+{
+    font.setUnderline(true);
+    return font;
+}
+
+QTextOption textOption()
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setFlags(QTextOption::IncludeTrailingSpaces | QTextOption::AddSpaceForLineAndParagraphSeparators);
+    return option;
+}
+
+// Breaks the layout into text lines. Only the first text line is fitted into
+// the room left on the current line (maxWidth - startX); a text line that does
+// not fit there is laid out again at the full width. Returns, per text line,
+// whether it was laid out again.
+std::vector<bool> breakIntoTextLines(QTextLayout& layout, const QFont& font, int startX, int maxWidth)
+{
+    std::vector<bool> overflow;
+    layout.setFont(font);
+    layout.setTextOption(textOption());
+    layout.beginLayout();
+    layout.setPosition(QPointF(0, 0));
+    int x0 = startX;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        const int avail = maxWidth - x0;
+        line.setLineWidth(avail);
+        const bool over = line.naturalTextWidth() > avail;
+        if (over)
+            line.setLineWidth(maxWidth);
+        overflow.push_back(over);
+        x0 = 0;
+    }
+    layout.endLayout();
+    return overflow;
+}
+
+} // namespace
+
+LumBubbleLinkBlock::LumBubbleLinkBlock(const QString& text, const QString& key)
+    : text(text)
+    , key(key)
+    , font(underlined(QApplication::font()))
+    , selStart(text.length())
+    , selEnd(0)
+    , selected(false)
+{
+}
+
+LumBubbleLinkBlock::~LumBubbleLinkBlock() = default;
+
+std::shared_ptr<ILumBubbleBlock> LumBubbleLinkBlock::create(const QString& text, const QString& key)
+{
+    return std::shared_ptr<LumBubbleLinkBlock>(new LumBubbleLinkBlock(text, key));
+}
+
+int LumBubbleLinkBlock::type() const
+{
+    return LinkKind;
+}
+
+void LumBubbleLinkBlock::buildLines(std::vector<LumBubbleLine*>& lines, std::vector<QTextLayout*>& textLayouts,
+                                    int maxWidth, bool isSelf)
+{
+    const LumBubbleMessageStyle& style = LumBubbleMessageStyle::instance();
+    layOutText(lines, textLayouts, maxWidth, isSelf ? style.selfLinkColor : style.otherLinkColor);
+}
+
+void LumBubbleLinkBlock::layOutText(std::vector<LumBubbleLine*>& lines, std::vector<QTextLayout*>& textLayouts,
+                                    int maxWidth, const QColor& colour)
+{
+    const int startX = currentLine(lines)->width();
+    QTextLayout* layout = new QTextLayout(text);
+    textLayouts.push_back(layout);
+    const std::vector<bool> overflow = breakIntoTextLines(*layout, font, startX, maxWidth);
+
+    const std::shared_ptr<ILumBubbleBlock> self = shared_from_this();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine textLine = layout->lineAt(i);
+        auto piece = std::make_shared<LumBubbleTextPiece>(textLine, colour, self);
+        int w = int(textLine.naturalTextWidth());
+        // Trailing spaces, or a single glyph wider than the line, can leave a
+        // text line wider than the limit even at the full width: let it claim
+        // no more than about maxWidth.
+        if (overflow[size_t(i)] && textLine.naturalTextWidth() > maxWidth) {
+            piece->setTrimmedWidth(int(textLine.naturalTextWidth() - maxWidth));
+            w = piece->width();
+        }
+        LumBubbleLine* line = currentLine(lines);
+        if (line->width() + w > maxWidth + TextOverhangTolerance)
+            line = startNewLine(lines);
+        line->append(piece);
+    }
+}
+
+void LumBubbleLinkBlock::addSelection(int start, int end)
+{
+    selected = true;
+    selStart = std::min(selStart, start);
+    selEnd = std::max(selEnd, end);
+}
+
+void LumBubbleLinkBlock::clearSelection()
+{
+    selected = false;
+    selStart = text.length();
+    selEnd = 0;
+}
+
+bool LumBubbleLinkBlock::copySelection(QTextCursor& cursor)
+{
+    const QString s = selectedText();
+    if (s.isEmpty())
+        return false;
+    cursor.insertText(s);
+    return true;
+}
+
+bool LumBubbleLinkBlock::isSelected() const
+{
+    return selected;
+}
+
+QString LumBubbleLinkBlock::selectedText() const
+{
+    if (!selected || selStart >= selEnd)
+        return QString();
+    return text.mid(selStart, selEnd - selStart);
+}
+
+void LumBubbleLinkBlock::setFont(const QFont& f)
+{
+    font = underlined(f);
+}
+
+std::unique_ptr<LumBubbleLink> LumBubbleLinkBlock::link() const
+{
+    if (!key.isEmpty())
+        return std::unique_ptr<LumBubbleLink>(new LumBubbleSystemInfoLink(text, key));
+    return std::unique_ptr<LumBubbleLink>(new LumBubbleLinkLink(text));
+}
+
+int LumBubbleLinkBlock::selectionStart() const
+{
+    return selStart;
+}
+
+int LumBubbleLinkBlock::selectionEnd() const
+{
+    return selEnd;
+}

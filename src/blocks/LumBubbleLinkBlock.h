@@ -1,0 +1,51 @@
+#pragma once
+// A run of clickable text: painted underlined in the message style's link
+// colour, and hit as a link. Also the text handling that plain text shares:
+// layout into text pieces, character selection, copying.
+
+#include "ILumBubbleBlock.h"
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class LumBubbleLinkBlock : public ILumBubbleBlock {
+public:
+    // `key` is empty in a message; in system information it is what a click
+    // reports instead of the text.
+    LumBubbleLinkBlock(const QString& text, const QString& key);
+    ~LumBubbleLinkBlock() override;
+
+    static std::shared_ptr<ILumBubbleBlock> create(const QString& text, const QString& key);
+
+    int type() const override;
+    void buildLines(std::vector<LumBubbleLine*>& lines, std::vector<QTextLayout*>& textLayouts, int maxWidth,
+                    bool isSelf) override;
+    // Widens the selected range to take in [start, end).
+    void addSelection(int start, int end) override;
+    void clearSelection() override;
+    bool copySelection(QTextCursor& cursor) override;
+    bool isSelected() const override;
+    QString selectedText() const override;
+    // Links stay underlined whatever the item's font.
+    void setFont(const QFont& font) override;
+    std::unique_ptr<LumBubbleLink> link() const override;
+
+    // The selected range in UTF-16 positions of the text; start > end when
+    // nothing was added since the last clear.
+    int selectionStart() const;
+    int selectionEnd() const;
+
+protected:
+    // Lays the text out in `colour`: one text layout for the block, one text
+    // piece per text line, continuing the current line.
+    void layOutText(std::vector<LumBubbleLine*>& lines, std::vector<QTextLayout*>& textLayouts, int maxWidth,
+                    const QColor& colour);
+
+    QString text;
+    QString key;
+    QFont font;
+    int selStart;
+    int selEnd;
+    bool selected;
+};

@@ -1,0 +1,71 @@
+#include "LumBubbleNewLineBlock.h"
+
+#include "LumBubbleLine.h"
+#include "LumBubbleNewLinePiece.h"
+
+#include <QApplication>
+#include <QTextCursor>
+
+LumBubbleNewLineBlock::LumBubbleNewLineBlock()
+    : blockFont(QApplication::font())
+    , selected(false)
+{
+}
+
+LumBubbleNewLineBlock::~LumBubbleNewLineBlock() = default;
+
+std::shared_ptr<ILumBubbleBlock> LumBubbleNewLineBlock::create()
+{
+    return std::shared_ptr<LumBubbleNewLineBlock>(new LumBubbleNewLineBlock());
+}
+
+int LumBubbleNewLineBlock::type() const
+{
+    return NewLineKind;
+}
+
+void LumBubbleNewLineBlock::buildLines(std::vector<LumBubbleLine*>& lines, std::vector<QTextLayout*>&, int, bool)
+{
+    // The break never moves to a new line of its own: it ends the current one.
+    currentLine(lines)->append(std::make_shared<LumBubbleNewLinePiece>(blockFont, shared_from_this()));
+    startNewLine(lines);
+}
+
+void LumBubbleNewLineBlock::clearSelection()
+{
+    selected = false;
+}
+
+bool LumBubbleNewLineBlock::copySelection(QTextCursor& cursor)
+{
+    const QString s = selectedText();
+    if (s.isEmpty())
+        return false;
+    cursor.insertText(s);
+    return true;
+}
+
+void LumBubbleNewLineBlock::setSelected(bool value)
+{
+    selected = value;
+}
+
+bool LumBubbleNewLineBlock::isSelected() const
+{
+    return selected;
+}
+
+QString LumBubbleNewLineBlock::selectedText() const
+{
+    return selected ? QStringLiteral("\n") : QString();
+}
+
+void LumBubbleNewLineBlock::setFont(const QFont& font)
+{
+    blockFont = font;
+}
+
+const QFont& LumBubbleNewLineBlock::font() const
+{
+    return blockFont;
+}

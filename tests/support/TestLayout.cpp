@@ -1,0 +1,35 @@
+#include "TestLayout.h"
+
+#include "ILumBubbleBlock.h"
+#include "LumBubbleLine.h"
+
+#include <QTextLayout>
+
+namespace lumtest {
+
+TestLayout::~TestLayout()
+{
+    clear();
+}
+
+void TestLayout::build(const std::vector<std::shared_ptr<ILumBubbleBlock>>& blocks, int maxWidth, bool isSelf)
+{
+    clear();
+    for (const auto& block : blocks)
+        block->buildLines(lines, textLayouts, maxWidth, isSelf);
+    for (LumBubbleLine* line : lines)
+        line->arrange();
+}
+
+void TestLayout::clear()
+{
+    // Lines first: their pieces refer to lines of the text layouts.
+    for (LumBubbleLine* line : lines)
+        delete line;
+    lines.clear();
+    for (QTextLayout* layout : textLayouts)
+        delete layout;
+    textLayouts.clear();
+}
+
+} // namespace lumtest
