@@ -47,7 +47,11 @@ const StyleEntry kDefaultTheme[] = {
     rectKey("msg_bubble_bg_border", 12, 12, 12, 12, "nine-grid borders of both bubble images"),
     stringKey("msg_bubble_bg_other", ":/lumhost/bubble_other.png", "bubble image of other users' messages"),
     stringKey("msg_bubble_bg_self", ":/lumhost/bubble_self.png", "bubble image of the local user's messages"),
-    stringKey("msg_bubble_bg_style", "QScrollArea { background-color: #f4f5f7; border: none; }",
+    // The scroll area hands its content widget an opaque window-coloured
+    // fill, so the sheet colours that widget (the viewport's child) as well.
+    stringKey("msg_bubble_bg_style",
+              "QScrollArea, QScrollArea > QWidget#qt_scrollarea_viewport > QWidget { background-color: #f4f5f7; }"
+              " QScrollArea { border: none; }",
               "style sheet of the scroll view: the background of the whole history"),
     intKey("msg_bubble_bottom_height", 16, "empty band below the last entry"),
     stringKey("msg_bubble_event_bg", ":/lumhost/event_bg.png",
@@ -147,6 +151,25 @@ const char* styleKindName(StyleKind kind)
         return "size";
     }
     return "";
+}
+
+QString styleValueText(const StyleEntry& entry)
+{
+    switch (entry.kind) {
+    case StyleKind::Int:
+        return QString::number(entry.numbers[0]);
+    case StyleKind::String:
+        return QString::fromUtf8(entry.text);
+    case StyleKind::Rect:
+        return QStringLiteral("%1, %2, %3, %4")
+            .arg(entry.numbers[0])
+            .arg(entry.numbers[1])
+            .arg(entry.numbers[2])
+            .arg(entry.numbers[3]);
+    case StyleKind::Size:
+        return QStringLiteral("%1 x %2").arg(entry.numbers[0]).arg(entry.numbers[1]);
+    }
+    return QString();
 }
 
 QJsonObject defaultStyleThemeJson()

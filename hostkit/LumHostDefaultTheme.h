@@ -7,6 +7,7 @@
 #include "LumUiBase.h"
 
 #include <QJsonObject>
+#include <QString>
 
 #include <cstddef>
 
@@ -39,6 +40,10 @@ LUMUIBASE_EXPORT const StyleEntry* findDefaultStyle(const char* key);
 
 // "int", "string", "rect" or "size".
 LUMUIBASE_EXPORT const char* styleKindName(StyleKind kind);
+
+// The value as people write it: 14, "#ffffff", "12, 8, 12, 8" (left, top,
+// right, bottom) or "40 x 32" (width x height).
+LUMUIBASE_EXPORT QString styleValueText(const StyleEntry& entry);
 
 // The built-in theme in the theme-file format accepted by loadStyleTheme.
 LUMUIBASE_EXPORT QJsonObject defaultStyleThemeJson();

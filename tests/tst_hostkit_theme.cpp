@@ -6,7 +6,10 @@
 #include "LumUiBase.h"
 
 #include <QFile>
+#include <QFontDatabase>
 #include <QJsonDocument>
+#include <QRegularExpression>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -105,6 +108,10 @@ private slots:
     void libraryKeysHaveTheirKind_data();
     void libraryKeysHaveTheirKind();
     void lookupsGiveBuiltInValues();
+    void valueText_data();
+    void valueText();
+    void fontFamiliesAreInstalled();
+    void scrollViewStyleSheetPaintsBackground();
     void unknownKeysGiveZero_data();
     void unknownKeysGiveZero();
     void referencesSeeOverridesAndReset_data();
@@ -204,6 +211,64 @@ void TestHostkitTheme::lookupsGiveBuiltInValues()
             break;
         }
     }
+}
+
+void TestHostkitTheme::valueText_data()
+{
+    QTest::addColumn<StyleKind>("kind");
+    QTest::addColumn<QVector<int>>("numbers");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("int") << StyleKind::Int << QVector<int>{14, 0, 0, 0} << QByteArray() << QStringLiteral("14");
+    QTest::newRow("negative int") << StyleKind::Int << QVector<int>{-3, 0, 0, 0} << QByteArray()
+                                  << QStringLiteral("-3");
+    QTest::newRow("string, UTF-8") << StyleKind::String << QVector<int>{0, 0, 0, 0}
+                                   << QByteArray("Gr\xc3\xbc\xc3\x9f" "e") << QStringLiteral("Grüße");
+    QTest::newRow("rect, in left-top-right-bottom order")
+        << StyleKind::Rect << QVector<int>{-1, 0, 2, -30} << QByteArray() << QStringLiteral("-1, 0, 2, -30");
+    QTest::newRow("size") << StyleKind::Size << QVector<int>{40, 32, 0, 0} << QByteArray()
+                          << QStringLiteral("40 x 32");
+}
+
+void TestHostkitTheme::valueText()
+{
+    QFETCH(StyleKind, kind);
+    QFETCH(QVector<int>, numbers);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, shown);
+    const StyleEntry entry{"host_key", kind, {numbers[0], numbers[1], numbers[2], numbers[3]},
+                           kind == StyleKind::String ? text.constData() : nullptr, "a test entry"};
+    QCOMPARE(lumhost::styleValueText(entry), shown);
+}
+
+void TestHostkitTheme::fontFamiliesAreInstalled()
+{
+    // The built-in families must exist here, or every text would silently
+    // fall back to another face (Debian: fonts-dejavu-core).
+    const QStringList installed = QFontDatabase().families();
+    for (const StyleEntry* e : builtInEntries()) {
+        if (QByteArray(e->key).endsWith("_font_family"))
+            QVERIFY2(installed.contains(QString::fromUtf8(e->text)), e->key);
+    }
+}
+
+void TestHostkitTheme::scrollViewStyleSheetPaintsBackground()
+{
+    // The view applies the sheet to itself (a scroll area) and holds a plain
+    // widget that paints only its entries.
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    area.setWidget(new QWidget);
+    area.setStyleSheet(QString::fromStdString(getStyleString("msg_bubble_bg_style")));
+    area.resize(120, 80);
+    const QImage shot = area.grab().toImage();
+    const QString sheet = QString::fromStdString(getStyleString("msg_bubble_bg_style"));
+    const QRegularExpressionMatch colour = QRegularExpression(QStringLiteral("#[0-9a-fA-F]{6}\\b")).match(sheet);
+    QVERIFY(colour.hasMatch());
+    const QColor background(colour.captured());
+    QVERIFY(background.isValid());
+    QCOMPARE(QColor(shot.pixel(60, 40)), background);
+    QCOMPARE(QColor(shot.pixel(1, 1)), background); // no frame drawn
 }
 
 void TestHostkitTheme::unknownKeysGiveZero_data()
