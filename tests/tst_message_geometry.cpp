@@ -8,6 +8,7 @@
 #include "LumBubbleMessage.h"
 #include "LumBubbleMessageStyle.h"
 #include "MessageTestStyle.h"
+#include "MessageText.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -43,6 +44,8 @@ private slots:
     void initTestCase();
     void layout_data();
     void layout();
+    void textBubble_data();
+    void textBubble();
     void relayoutRebuildsLines();
     void blockFontFollowsSide_data();
     void blockFontFollowsSide();
@@ -168,6 +171,61 @@ void TestMessageGeometry::layout()
     const int expectedHeight = bubble.height() + nameH + verticalMargins;
     QCOMPARE(returned, expectedHeight);
     QCOMPARE(message.height(), expectedHeight);
+}
+
+void TestMessageGeometry::textBubble_data()
+{
+    QTest::addColumn<bool>("isSelf");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("wraps");
+    QTest::addColumn<bool>("raised"); // narrower than the minimum with padding
+
+    const QString longText = QStringLiteral("A message long enough to need several lines in a bubble of this width, "
+                                            "so that the blocks break it at word boundaries.");
+    QTest::newRow("short word raised to the minimum") << false << 500 << QStringLiteral("Hi") << false << true;
+    QTest::newRow("one word, padding wider") << false << 500 << QStringLiteral("Extraordinarily") << false << false;
+    QTest::newRow("self, one word") << true << 500 << QStringLiteral("Extraordinarily") << false << false;
+    QTest::newRow("long text at the maximum width") << false << 500 << longText << true << false;
+    QTest::newRow("long text, narrow") << true << 200 << longText << true << false;
+}
+
+void TestMessageGeometry::textBubble()
+{
+    QFETCH(bool, isSelf);
+    QFETCH(int, width);
+    QFETCH(QString, text);
+    QFETCH(bool, wraps);
+    QFETCH(bool, raised);
+
+    const LumBubbleInfo info = makeInfo(isSelf, true, true);
+    LumBubbleMessage message(&info, 100);
+    lumtest::appendText(message, text);
+    message.layout(width);
+
+    const LumBubbleMessageStyle::FontKind kind = isSelf ? LumBubbleMessageStyle::Self : LumBubbleMessageStyle::Other;
+    const QFontMetricsF metrics(LumBubbleMessageStyle::instance().font(kind, 100));
+    const int room = message.maxLineWidth();
+    QCOMPARE(metrics.horizontalAdvance(text) > room, wraps);
+
+    int widest = 0;
+    int total = 0;
+    for (const LumBubbleLine* line : message.lineList()) {
+        QVERIFY2(line->width() <= room, qPrintable(QString::number(line->width())));
+        widest = std::max(widest, line->width());
+        total += line->height();
+    }
+    if (wraps) {
+        QVERIFY(message.lineList().size() > 1);
+    } else {
+        QCOMPARE(message.lineList().size(), size_t(1));
+        QCOMPARE(widest, int(metrics.horizontalAdvance(text)));
+    }
+    const int horizontal = ms::padding.left() + ms::padding.right();
+    const int vertical = ms::padding.top() + ms::padding.bottom();
+    QCOMPARE(widest + horizontal < ms::minSize.width(), raised);
+    QCOMPARE(message.bubbleRect().size(),
+             QSize(std::max(widest + horizontal, ms::minSize.width()), std::max(total + vertical, ms::minSize.height())));
 }
 
 void TestMessageGeometry::relayoutRebuildsLines()

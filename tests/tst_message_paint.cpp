@@ -2,8 +2,11 @@
 // that the painter leaves as it came, on either side and with every option.
 
 #include "FixedBlock.h"
+#include "LumBubbleLine.h"
 #include "LumBubbleMessage.h"
+#include "LumBubbleMessageStyle.h"
 #include "MessageTestStyle.h"
+#include "MessageText.h"
 #include "TestArtefacts.h"
 
 #include <QPainter>
@@ -62,6 +65,8 @@ private slots:
     void placement_data();
     void placement();
     void unreadableAvatarPaintsNothing();
+    void highlightCoversSelectedCharactersOnly_data();
+    void highlightCoversSelectedCharactersOnly();
     void transformRestored_data();
     void transformRestored();
 
@@ -150,6 +155,48 @@ void TestMessagePaint::unreadableAvatarPaintsNothing()
     QCOMPARE(extentOf(image.copy(avatarSquare), paper), QRect(QPoint(0, 0), avatarSquare.size()));
     // Painting goes on after the avatar: the bubble is still there.
     QCOMPARE(extentOf(image, ms::otherBubble), message.bubbleRect());
+}
+
+void TestMessagePaint::highlightCoversSelectedCharactersOnly_data()
+{
+    QTest::addColumn<bool>("isSelf");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("selected");
+
+    QTest::newRow("other, last word") << false << QStringLiteral("hello ") << QStringLiteral("world");
+    QTest::newRow("other, first word") << false << QString() << QStringLiteral("hello");
+    QTest::newRow("self, middle") << true << QStringLiteral("hel") << QStringLiteral("lo wo");
+}
+
+void TestMessagePaint::highlightCoversSelectedCharactersOnly()
+{
+    QFETCH(bool, isSelf);
+    QFETCH(QString, before);
+    QFETCH(QString, selected);
+
+    const LumBubbleInfo info = makeInfo(isSelf, true, true, QString());
+    LumBubbleMessage message(&info, 100);
+    lumtest::appendText(message, QStringLiteral("hello world"));
+    message.layout(500);
+    QCOMPARE(message.lineList().size(), size_t(1));
+    const LumBubbleLine* line = message.lineList().front();
+
+    const LumBubbleMessageStyle::FontKind kind = isSelf ? LumBubbleMessageStyle::Self : LumBubbleMessageStyle::Other;
+    const QFontMetricsF metrics(LumBubbleMessageStyle::instance().font(kind, 100));
+    const int startX = int(metrics.horizontalAdvance(before));
+    const qreal endAdvance = metrics.horizontalAdvance(before + selected);
+    const int endX = int(endAdvance);
+    const QPoint origin = message.bubbleRect().topLeft()
+                        + QPoint(isSelf ? ms::padding.right() : ms::padding.left(), ms::padding.top());
+    std::vector<QRect> rects;
+    message.select(QPoint(origin.x() + startX, origin.y() + 1), QPoint(origin.x() + endX, origin.y() + 2), rects);
+
+    const QImage image = render(message, 500);
+    // From the leading edge of the first selected character to one pixel
+    // before that of the character after the selection, over the line's height.
+    const QRect expected(QPoint(origin.x() + startX, origin.y() + line->top()),
+                         QPoint(origin.x() + int(endAdvance - 1.0), origin.y() + line->top() + line->height() - 1));
+    QCOMPARE(extentOf(image, ms::selection), expected);
 }
 
 void TestMessagePaint::transformRestored_data()

@@ -23,6 +23,7 @@ LumBubbleSystemInfo::LumBubbleSystemInfo(int textScale, SeverityLevel level)
     : ILumBubbleItem(textScale)
     , boxHeight(0)
     , boxWidth(0)
+    , laidOut(false)
 {
     if (const char* key = iconKey(level))
         icon = QPixmap(QString::fromUtf8(getStyleString(key).c_str()));
@@ -68,6 +69,8 @@ const QColor& LumBubbleSystemInfo::textColor() const
 
 int LumBubbleSystemInfo::height() const
 {
+    if (!laidOut)
+        return 0;
     return boxHeight + style().textMargin.top() + style().textMargin.bottom();
 }
 
@@ -81,6 +84,7 @@ int LumBubbleSystemInfo::layout(int width)
     for (const auto& block : blocks)
         block->buildLines(lines, textLayouts, avail, false);
     boxHeight = stackLines() + s.bgMargin.top() + s.bgMargin.bottom() + s.bgStretch;
+    laidOut = true;
     return height();
 }
 

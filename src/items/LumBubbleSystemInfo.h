@@ -68,4 +68,6 @@ private:
     std::vector<std::shared_ptr<ILumBubbleBlock>> blocks;
     std::vector<LumBubbleLine*> lines;
     std::vector<QTextLayout*> textLayouts;
+    // Like every item, the box has no height before its first layout.
+    bool laidOut;
 };
