@@ -26,6 +26,7 @@ install(FILES
     ${LUMBUBBLE_ROOT}/src/host/MultiLang.h
     ${LUMBUBBLE_ROOT}/hostkit/LumHostStyle.h
     ${LUMBUBBLE_ROOT}/hostkit/LumHostLang.h
+    ${LUMBUBBLE_ROOT}/hostkit/LumHostDefaultTheme.h
     ${LUMBUBBLE_GENERATED_INCLUDE}/LumBubbleVersion.h
     DESTINATION ${LUMBUBBLE_INSTALL_INCLUDEDIR})
 
