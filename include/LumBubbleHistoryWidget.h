@@ -9,6 +9,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QString>
 #include <QTimer>
 #include <QWidget>
 
@@ -75,6 +76,9 @@ public:
 
     // onClick receives (value, isSystemInfo) for a clicked link: a message
     // link's text with false, a system information link's key with true.
+    // onHover receives the same arguments when the pointer (no button held)
+    // enters such a link, and once ("", false) when it leaves links. Empty
+    // handlers are not called.
     void setLinkHandler(LinkHandler onClick, LinkHandler onHover);
 
     void relayoutHost() override;
@@ -103,6 +107,12 @@ private:
     void processHoveredLink(std::unique_ptr<LumBubbleLink>& link);
     void processClickedLink(std::unique_ptr<LumBubbleLink>& link);
     void adoptControl(LumOleControlInterface* control);
+    void clearDragSelection();
+    void updateDragDirection(const QPoint& p);
+    // Every clipboard form of the selection; null when nothing is selected.
+    QMimeData* selectionMimeData();
+    // Offers the selection as the X11 primary selection where there is one.
+    void publishPrimarySelection();
 
     LumBubbleHistory history;
     bool pressedOnAvatar;
@@ -122,4 +132,8 @@ private:
     LinkHandler linkHoverHandler;
     int bottomHeight;
     CusShadowMenu* menu;
+    // The link the pointer hovers, for the hover handler: its kind (NoneKind
+    // when none) and value.
+    int hoveredLinkType;
+    QString hoveredLinkValue;
 };

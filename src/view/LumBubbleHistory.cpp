@@ -2,6 +2,7 @@
 
 #include "ILumBubbleItem.h"
 #include "LumBubbleLink.h"
+#include "LumBubbleMessage.h"
 #include "LumUiBase.h"
 
 #include <QMimeData>
@@ -94,10 +95,16 @@ std::unique_ptr<LumBubbleLink> LumBubbleHistory::linkAt(const QPoint& p)
     return items[i]->linkAt(QPoint(p.x(), p.y() - top));
 }
 
-bool LumBubbleHistory::avatarAt(const QPoint&, quint64&)
+bool LumBubbleHistory::avatarAt(const QPoint& p, quint64& userId)
 {
-    // ### filled in with the avatar test of messages
-    return false;
+    int top = 0;
+    const int i = itemAt(p.y(), top);
+    if (i < 0 || items[i]->type() != ILumBubbleItem::MessageKind)
+        return false;
+    // The kind code alone does not make an item a message; only a real one
+    // has an avatar.
+    const auto* message = dynamic_cast<const LumBubbleMessage*>(items[i].get());
+    return message && message->avatarAt(QPoint(p.x(), p.y() - top), userId);
 }
 
 void LumBubbleHistory::selectRange(const QPoint& a, const QPoint& b, std::vector<QRect>& rects)

@@ -1,12 +1,20 @@
 #include "LumBubbleHistoryWidget.h"
 
 #include "CusShadowMenu.h"
+#include "LumBubbleCopyFormats.h"
 #include "LumBubbleLink.h"
 #include "LumUiBase.h"
 #include "MultiLang.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 
 namespace {
 QString copyActionText()
@@ -17,6 +25,12 @@ QString copyActionText()
 // Fire whenever the event loop is idle, so drag-scrolling runs as fast as
 // events allow.
 constexpr int DragScrollInterval = 0;
+
+enum DragDirection {
+    DragUp = 0,
+    DragDown = 1,
+    DragNone = 2,
+};
 } // namespace
 
 LumBubbleHistoryWidget::LumBubbleHistoryWidget(QWidget* parent, int textScale)
@@ -33,6 +47,7 @@ LumBubbleHistoryWidget::LumBubbleHistoryWidget(QWidget* parent, int textScale)
     , pageStep(0)
     , bottomHeight(0)
     , menu(nullptr)
+    , hoveredLinkType(LumBubbleLink::NoneKind)
 {
     setAttribute(Qt::WA_MouseTracking);
     setFocusPolicy(Qt::NoFocus);
@@ -157,9 +172,33 @@ bool LumBubbleHistoryWidget::clearSecondMessage()
     return removed;
 }
 
-// ### filled in with the clipboard formats
 void LumBubbleHistoryWidget::copySelected()
 {
+    if (QMimeData* mime = selectionMimeData())
+        QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
+}
+
+QMimeData* LumBubbleHistoryWidget::selectionMimeData()
+{
+    QMimeData* mime = history.selectedMimeData();
+    if (mime->text().isEmpty()) {
+        delete mime;
+        return nullptr;
+    }
+    // The plain text stays the document's own: rebuilding it from the HTML
+    // without styles would double every empty line, since the export marks
+    // empty paragraphs only in a style attribute.
+    LumBubbleCopyFormats::addFormats(*mime);
+    return mime;
+}
+
+void LumBubbleHistoryWidget::publishPrimarySelection()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard->supportsSelection())
+        return;
+    if (QMimeData* mime = selectionMimeData())
+        clipboard->setMimeData(mime, QClipboard::Selection);
 }
 
 void LumBubbleHistoryWidget::updateTextScale(int scale)
@@ -210,51 +249,204 @@ void LumBubbleHistoryWidget::paintEvent(QPaintEvent*)
     history.paint(&painter, scrollValue, scrollValue + 2 * pageStep);
 }
 
-// ### filled in with the pointer interaction
-void LumBubbleHistoryWidget::doDragScroll()
+void LumBubbleHistoryWidget::clearDragSelection()
 {
+    history.clearSelection();
+    selectionRects.clear();
+    update();
 }
 
-// ### filled in with the pointer interaction
-void LumBubbleHistoryWidget::onSelectionMenuTriggered(QAction*)
-{
-}
-
-// ### filled in with the pointer interaction
 void LumBubbleHistoryWidget::mousePressEvent(QMouseEvent* e)
 {
+    const QPoint p = e->pos();
+    if (e->button() == Qt::LeftButton) {
+        clearDragSelection();
+        leftPressed = true;
+        pressPos = p;
+        // The timer starts only once a drag leaves the view.
+        dragDirection = DragNone;
+    } else if (e->button() == Qt::RightButton) {
+        bool offered = false;
+        if (history.hasSelection()) {
+            std::unique_ptr<QMimeData> mime(history.selectedMimeData());
+            offered = !mime->text().isEmpty();
+        }
+        bool onSelection = false;
+        if (offered) {
+            for (const QRect& r : selectionRects) {
+                if (r.contains(p, false)) {
+                    onSelection = true;
+                    break;
+                }
+            }
+        }
+        if (onSelection)
+            menu->exec(mapToGlobal(p));
+        else
+            clearDragSelection();
+    }
+
+    pressedOnAvatar = history.avatarAt(p, pressedUserId);
     QWidget::mousePressEvent(e);
 }
 
-// ### filled in with the pointer interaction
-void LumBubbleHistoryWidget::mouseReleaseEvent(QMouseEvent* e)
-{
-    QWidget::mouseReleaseEvent(e);
-}
-
-// ### filled in with the pointer interaction
-void LumBubbleHistoryWidget::mouseDoubleClickEvent(QMouseEvent* e)
-{
-    QWidget::mouseDoubleClickEvent(e);
-}
-
-// ### filled in with the pointer interaction
 void LumBubbleHistoryWidget::mouseMoveEvent(QMouseEvent* e)
 {
-    QWidget::mouseMoveEvent(e);
+    const QPoint p = e->pos();
+    if (leftPressed) {
+        if ((p - pressPos).manhattanLength() >= QApplication::startDragDistance())
+            dragging = true;
+        if (dragging) {
+            selectionRects.clear();
+            history.selectRange(pressPos, p, selectionRects);
+            update();
+            updateDragDirection(p);
+        }
+    } else {
+        std::unique_ptr<LumBubbleLink> link = history.linkAt(p);
+        processHoveredLink(link);
+    }
+
+    quint64 id = 0;
+    if (history.avatarAt(p, id)) {
+        setCursor(Qt::PointingHandCursor);
+        return;
+    }
+    // Leaving the avatar with the button held cancels the avatar click.
+    if (pressedOnAvatar)
+        setCursor(Qt::ArrowCursor);
+    pressedOnAvatar = false;
 }
 
-// ### filled in with the pointer interaction
-void LumBubbleHistoryWidget::keyPressEvent(QKeyEvent*)
+void LumBubbleHistoryWidget::updateDragDirection(const QPoint& p)
 {
+    QWidget* view = parentWidget();
+    if (!view) {
+        dragDirection = DragNone;
+    } else {
+        const QPoint q = mapToParent(p);
+        if (q.y() <= 0) {
+            dragDirection = DragUp;
+            dragScrollStep = -(dragScrollSpeed * q.y());
+        } else if (q.y() >= view->height()) {
+            dragDirection = DragDown;
+            dragScrollStep = (q.y() - view->height()) * dragScrollSpeed;
+        } else {
+            dragDirection = DragNone;
+        }
+    }
+
+    // An idle-time timer costs a full core; run it only while it scrolls.
+    if (dragDirection == DragNone)
+        dragScrollTimer.stop();
+    else if (!dragScrollTimer.isActive())
+        dragScrollTimer.start();
 }
 
-// ### filled in with the pointer interaction
-void LumBubbleHistoryWidget::processHoveredLink(std::unique_ptr<LumBubbleLink>&)
+void LumBubbleHistoryWidget::doDragScroll()
 {
+    QWidget* view = parentWidget();
+    auto* area = qobject_cast<QAbstractScrollArea*>(view ? view->parentWidget() : nullptr);
+    if (!area)
+        return;
+    QScrollBar* bar = area->verticalScrollBar();
+    if (dragDirection == DragDown)
+        bar->setValue(bar->value() + dragScrollStep);
+    else if (dragDirection == DragUp)
+        bar->setValue(bar->value() - dragScrollStep);
 }
 
-// ### filled in with the pointer interaction
-void LumBubbleHistoryWidget::processClickedLink(std::unique_ptr<LumBubbleLink>&)
+void LumBubbleHistoryWidget::mouseReleaseEvent(QMouseEvent* e)
 {
+    const QPoint p = e->pos();
+    dragScrollTimer.stop();
+    releasePos = p;
+    leftPressed = false;
+
+    const bool dragEnded = dragging;
+    if (dragging) {
+        selectionRects.clear();
+        history.selectRange(pressPos, releasePos, selectionRects);
+        update();
+    } else if (e->button() == Qt::LeftButton) {
+        std::unique_ptr<LumBubbleLink> link = history.linkAt(p);
+        processClickedLink(link);
+    }
+    dragging = false;
+
+    if (pressedOnAvatar) {
+        quint64 id = 0;
+        if (history.avatarAt(p, id) && id == pressedUserId) {
+            pressedOnAvatar = false;
+            Q_EMIT onAvatarMouseClicked(id);
+        }
+    }
+
+    if (dragEnded)
+        publishPrimarySelection();
+}
+
+void LumBubbleHistoryWidget::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton)
+        return;
+    history.selectWordAt(e->pos());
+    update();
+    publishPrimarySelection();
+}
+
+void LumBubbleHistoryWidget::keyPressEvent(QKeyEvent* e)
+{
+    // Every key is taken here; only the copy sequence does something.
+    if (e->matches(QKeySequence::Copy))
+        copySelected();
+}
+
+void LumBubbleHistoryWidget::onSelectionMenuTriggered(QAction* action)
+{
+    if (action && action->text() == copyActionText())
+        copySelected();
+}
+
+void LumBubbleHistoryWidget::processHoveredLink(std::unique_ptr<LumBubbleLink>& link)
+{
+    const int type = link->type();
+    switch (type) {
+    case LumBubbleLink::TextKind:
+        setCursor(Qt::IBeamCursor);
+        break;
+    case LumBubbleLink::LinkKind:
+    case LumBubbleLink::ImageKind:
+    case LumBubbleLink::SystemInfoKind:
+        setCursor(Qt::PointingHandCursor);
+        break;
+    default:
+        setCursor(Qt::ArrowCursor);
+        break;
+    }
+
+    const bool clickable = type == LumBubbleLink::LinkKind || type == LumBubbleLink::SystemInfoKind;
+    if (clickable) {
+        if (type == hoveredLinkType && link->value() == hoveredLinkValue)
+            return;
+        hoveredLinkType = type;
+        hoveredLinkValue = link->value();
+        if (linkHoverHandler)
+            linkHoverHandler(hoveredLinkValue, type == LumBubbleLink::SystemInfoKind);
+    } else if (hoveredLinkType != LumBubbleLink::NoneKind) {
+        hoveredLinkType = LumBubbleLink::NoneKind;
+        hoveredLinkValue.clear();
+        if (linkHoverHandler)
+            linkHoverHandler(QString(), false);
+    }
+}
+
+void LumBubbleHistoryWidget::processClickedLink(std::unique_ptr<LumBubbleLink>& link)
+{
+    if (!linkClickHandler)
+        return;
+    if (link->type() == LumBubbleLink::LinkKind)
+        linkClickHandler(link->value(), false);
+    else if (link->type() == LumBubbleLink::SystemInfoKind)
+        linkClickHandler(link->value(), true);
 }

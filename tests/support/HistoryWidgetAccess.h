@@ -8,6 +8,11 @@ namespace lumtest {
 
 struct HistoryWidgetAccess {
     static LumBubbleHistory& history(LumBubbleHistoryWidget& widget) { return widget.history; }
+    static bool dragScrollRunning(const LumBubbleHistoryWidget& widget) { return widget.dragScrollTimer.isActive(); }
+    static const std::vector<QRect>& selectionRects(const LumBubbleHistoryWidget& widget)
+    {
+        return widget.selectionRects;
+    }
 };
 
 } // namespace lumtest

@@ -37,7 +37,9 @@ bool TestItem::copySelection(QTextCursor& cursor)
         cursor.insertText(copyText);
     if (!copyHtml.isEmpty())
         cursor.insertHtml(copyHtml);
-    return !copyText.isEmpty() || !copyHtml.isEmpty();
+    if (!copyImage.isEmpty())
+        cursor.insertImage(copyImage);
+    return !copyText.isEmpty() || !copyHtml.isEmpty() || !copyImage.isEmpty();
 }
 
 void TestItem::selectWordAt(int x, int y)

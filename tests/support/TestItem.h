@@ -37,10 +37,11 @@ public:
     // Configuration.
     int fixedHeight;
     int kind;
-    // Plain text, then HTML, inserted by copySelection(); it reports true when
-    // either is non-empty.
+    // Plain text, then HTML, then an image by this name, inserted by
+    // copySelection(); it reports true when any is non-empty.
     QString copyText;
     QString copyHtml;
+    QString copyImage;
     // The link linkAt() returns.
     int linkType = 4;
     QString linkValue;
