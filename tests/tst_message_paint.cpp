@@ -137,6 +137,10 @@ void TestMessagePaint::placement()
     if (!isSelf && !hideAvatar) {
         QCOMPARE(image.pixelColor(avatarSquare.center()).rgb(), ms::avatar.rgb());
         QVERIFY2(avatarSquare.contains(avatar), "avatar outside its square");
+        // Rounded to a circle: the square's corners stay clear.
+        for (const QPoint& corner : {avatarSquare.topLeft(), avatarSquare.topRight(), avatarSquare.bottomLeft(),
+                                     avatarSquare.bottomRight()})
+            QCOMPARE(image.pixelColor(corner).rgb(), paper.rgb());
     } else {
         QCOMPARE(avatar, QRect());
     }
