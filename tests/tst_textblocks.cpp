@@ -152,6 +152,8 @@ private slots:
     void trimmedWidth();
     void emptyTextAddsNoWidth_data();
     void emptyTextAddsNoWidth();
+    void degenerateWidths_data();
+    void degenerateWidths();
     void severalMegabytesOfText();
 
     void addSelectionWidens_data();
@@ -391,6 +393,42 @@ void TestTextBlocks::emptyTextAddsNoWidth()
     pieces[0]->selectRange(0, ToEnd);
     QVERIFY(!block->isSelected());
     QVERIFY(block->selectedText().isEmpty());
+}
+
+void TestTextBlocks::degenerateWidths_data()
+{
+    QTest::addColumn<int>("lead"); // width of a piece before the text
+    QTest::addColumn<int>("maxWidth");
+
+    QTest::newRow("zero width") << 0 << 0;
+    QTest::newRow("negative width") << 0 << -40;
+    QTest::newRow("one pixel") << 0 << 1;
+    QTest::newRow("line already past the limit") << 90 << 50;
+}
+
+// Not a sensible layout, but every character still lands on a piece, one
+// glyph at least per text line.
+void TestTextBlocks::degenerateWidths()
+{
+    QFETCH(int, lead);
+    QFETCH(int, maxWidth);
+
+    const QString text = "ab cd";
+    std::vector<BlockPtr> blocks;
+    if (lead > 0)
+        blocks.push_back(TestBlock::create({{lead, 5}}));
+    blocks.push_back(textBlock(text));
+    TestLayout layout;
+    layout.build(blocks, maxWidth);
+
+    const QTextLayout* textLayout = layout.textLayouts[0];
+    int covered = 0;
+    for (int i = 0; i < textLayout->lineCount(); ++i) {
+        QVERIFY(textLayout->lineAt(i).textLength() > 0);
+        covered += textLayout->lineAt(i).textLength();
+    }
+    QCOMPARE(covered, text.length());
+    QCOMPARE(int(piecesOf<LumBubbleTextPiece>(layout).size()), textLayout->lineCount());
 }
 
 void TestTextBlocks::severalMegabytesOfText()
