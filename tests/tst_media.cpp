@@ -7,6 +7,7 @@
 #include "LumBubbleImagePiece.h"
 #include "LumBubbleLine.h"
 #include "LumBubbleLink.h"
+#include "LumBubbleTextBlock.h"
 #include "LumHostStyle.h"
 #include "TestFixedBlock.h"
 
@@ -231,6 +232,9 @@ private slots:
     void pictureRegainsFullQuality();
     void onlyPictureMakesThreeLines();
     void textNeverSharesPictureLine();
+    void emojiAfterRealText_data();
+    void emojiAfterRealText();
+    void realTextAroundPicture();
     void hitTestIncludesEdges_data();
     void hitTestIncludesEdges();
 
@@ -409,6 +413,69 @@ void TestMedia::textNeverSharesPictureLine()
     const auto afterPiece = set.lines[2]->pieceList().first();
     QCOMPARE(blockOf(afterPiece), after);
     QVERIFY(afterPiece->contains(QPoint(0, 316)));
+}
+
+namespace {
+
+std::shared_ptr<ILumBubbleBlock> textBlock(const QString& text)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(14);
+    const auto block = LumBubbleTextBlock::create(text, Qt::black);
+    block->setFont(font);
+    return block;
+}
+
+} // namespace
+
+void TestMedia::emojiAfterRealText_data()
+{
+    QTest::addColumn<int>("spare");
+    QTest::addColumn<bool>("sameLine");
+    // Room left on the line after the text, against the emoji's 30 px.
+    QTest::newRow("exactly the emoji's width left") << 30 << true;
+    QTest::newRow("one pixel too little") << 29 << false;
+}
+
+void TestMedia::emojiAfterRealText()
+{
+    QFETCH(int, spare);
+    QFETCH(bool, sameLine);
+
+    const auto text = textBlock(QStringLiteral("Look at this"));
+    TestLineSet set;
+    set.build({text}, 1000);
+    QCOMPARE(int(set.lines.size()), 1);
+    const int textWidth = set.lines.front()->width();
+    QVERIFY(textWidth > 0);
+
+    const auto emoji = LumBubbleEmojiBlock::create(emojiPath);
+    set.build({text, emoji}, textWidth + spare);
+    QCOMPARE(int(set.lines.size()), sameLine ? 1 : 2);
+    const LumBubbleLine* last = set.lines.back();
+    QCOMPARE(blockOf(last->pieceList().last()), emoji);
+    QCOMPARE(last->width(), sameLine ? textWidth + 30 : 30);
+    QCOMPARE(last->height(), sameLine ? std::max(30, set.lines.front()->height()) : 30);
+}
+
+void TestMedia::realTextAroundPicture()
+{
+    const auto before = textBlock(QStringLiteral("before"));
+    const auto picture = LumBubbleImageBlock::create(solidPicturePath);
+    const auto after = textBlock(QStringLiteral("after"));
+    TestLineSet set;
+    set.build({before, picture, after}, 500);
+
+    QCOMPARE(int(set.lines.size()), 3);
+    const LumBubbleLine* pictureLine = set.lines[1];
+    QCOMPARE(pictureLine->pieceList().size(), 1);
+    QCOMPARE(blockOf(pictureLine->pieceList().first()), picture);
+    QCOMPARE(pictureLine->top(), set.lines[0]->height());
+    QCOMPARE(blockOf(set.lines[0]->pieceList().first()), before);
+    QCOMPARE(blockOf(set.lines[2]->pieceList().first()), after);
+    QCOMPARE(set.lines[2]->top(), pictureLine->top() + 40);
+    // The text after the picture starts at the left edge.
+    QVERIFY(set.lines[2]->pieceAt(QPoint(1, set.lines[2]->top() + 2)));
 }
 
 void TestMedia::hitTestIncludesEdges_data()
