@@ -36,3 +36,19 @@ demo: build
 
 clean:
 	rm -rf build
+
+# `make bench` compares the view with two Qt chat logs at N = 1000 and 10000
+# (Release build in build/bench, offscreen); more sizes or options with e.g.
+# BENCH_ARGS="--n 1000,10000,100000". `make soak` fills, scrolls, selects,
+# copies and clears 100000 entries three times (options in SOAK_ARGS).
+.PHONY: bench soak
+
+bench: setup
+	cmake -S . -B build/bench $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+	cmake --build build/bench --target lumbubble-bench -j $(JOBS)
+	QT_QPA_PLATFORM=offscreen build/bench/bench/lumbubble-bench --json build/bench/bench-results.json $(BENCH_ARGS)
+
+soak: setup
+	cmake -S . -B build/bench $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+	cmake --build build/bench --target lumbubble-soak -j $(JOBS)
+	QT_QPA_PLATFORM=offscreen build/bench/bench/lumbubble-soak $(SOAK_ARGS)

@@ -1,0 +1,62 @@
+#include "BenchProcess.h"
+
+#include <sched.h>
+
+#include <cstdio>
+
+namespace {
+constexpr qint64 BytesPerKiB = 1024;
+}
+
+namespace benchprocess {
+
+qint64 residentBytes()
+{
+    // /proc files report a size of 0, so read them with stdio, not QFile.
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return -1;
+    qint64 kib = -1;
+    char line[256];
+    while (std::fgets(line, sizeof(line), status)) {
+        long long value = 0;
+        // "VmRSS:     123456 kB"
+        if (std::sscanf(line, "VmRSS: %lld", &value) == 1) {
+            kib = value;
+            break;
+        }
+    }
+    std::fclose(status);
+    return kib < 0 ? -1 : kib * BytesPerKiB;
+}
+
+int lastAllowedCpu()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) != 0)
+        return -1;
+    for (int cpu = CPU_SETSIZE - 1; cpu >= 0; --cpu) {
+        if (CPU_ISSET(cpu, &set))
+            return cpu;
+    }
+    return -1;
+}
+
+bool pinToCpu(int cpu)
+{
+    if (cpu < 0 || cpu >= CPU_SETSIZE)
+        return false;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    return sched_setaffinity(0, sizeof(set), &set) == 0;
+}
+
+void preferOffscreenPlatform()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+} // namespace benchprocess

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// What a benchmark needs to know about, and do to, its own process.
+namespace benchprocess {
+
+// VmRSS from /proc/self/status, in bytes; -1 when it cannot be read.
+qint64 residentBytes();
+
+// The highest-numbered CPU this process may run on, or -1 when unknown.
+int lastAllowedCpu();
+
+// Pins the calling process to one CPU; false when the system refused.
+bool pinToCpu(int cpu);
+
+// Sets QT_QPA_PLATFORM to offscreen unless the caller chose a platform.
+void preferOffscreenPlatform();
+
+} // namespace benchprocess

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "BenchAssets.h"
+
+#include <QAbstractListModel>
+#include <QString>
+
+#include <vector>
+
+struct BenchMessage;
+
+// The model of the list-view chat: one row per message. Senders are kept as
+// indexes into the contact list, as a chat client's message store would.
+class ChatListModel : public QAbstractListModel {
+    Q_OBJECT
+
+public:
+    enum Role {
+        SelfRole = Qt::UserRole + 1, // bool
+        NameRole,                    // QString
+        AvatarRole,                  // QString: file of the avatar picture
+        LinkRole,                    // QString: empty when none
+        EmojiRole,                   // QString: file of the emoji, empty when none
+        PictureRole,                 // QString: file of the picture, empty when none
+        TimeRole,                    // QString
+    };
+
+    explicit ChatListModel(const BenchAssets& assets, QObject* parent = nullptr);
+
+    void appendMessage(const BenchMessage& message);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+    struct Row {
+        QString text;
+        QString link;
+        QString time;
+        qint8 sender; // -1 for the local user
+        qint8 emoji;  // -1 for none
+        bool picture;
+    };
+
+    std::vector<Row> rows;
+    QString avatars[BenchAssets::AvatarCount];
+    QString emojis[BenchAssets::EmojiCount];
+    QString picture;
+};
