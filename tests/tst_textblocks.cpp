@@ -146,6 +146,7 @@ private slots:
     void overhangTolerance();
     void textContinuesAfterAPiece_data();
     void textContinuesAfterAPiece();
+    void firstWordTooLongForTheRestMovesWhole();
     void longWordBreaksAnywhere_data();
     void longWordBreaksAnywhere();
     void trimmedWidth_data();
@@ -275,6 +276,27 @@ void TestTextBlocks::textContinuesAfterAPiece_data()
 
     QTest::newRow("first words fit") << "foo bar bazquux" << 8;
     QTest::newRow("all of it fits") << "foo" << 3;
+}
+
+// The room left after a piece holds "foo" but not the first word "bazquux":
+// the word goes to the next line whole rather than being cut at the line end.
+void TestTextBlocks::firstWordTooLongForTheRestMovesWhole()
+{
+    const QFontMetricsF metrics(testFont());
+    const int lead = 60;
+    const int maxWidth = lead + int(metrics.horizontalAdvance("foo"));
+    QVERIFY(metrics.horizontalAdvance("bazquux ") + lead > maxWidth + 6);
+    QVERIFY(metrics.horizontalAdvance("bazquux") < maxWidth);
+
+    TestLayout layout;
+    layout.build({TestBlock::create({{lead, 4}}), textBlock("bazquux foo")}, maxWidth);
+
+    QCOMPARE(layout.lines.size(), size_t(2));
+    QCOMPARE(layout.lines[0]->pieceList().size(), 1);
+    const QTextLine first = layout.textLayouts[0]->lineAt(0);
+    QVERIFY(first.textLength() >= 7);
+    QCOMPARE(first.position().x(), 0.0);
+    QCOMPARE(int(first.position().y()), layout.lines[1]->top() + layout.lines[1]->height() - int(first.height()));
 }
 
 void TestTextBlocks::textContinuesAfterAPiece()

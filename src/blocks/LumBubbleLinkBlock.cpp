@@ -7,6 +7,7 @@
 #include "LumBubbleTextPiece.h"
 
 #include <QApplication>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextLayout>
 #include <QTextOption>
@@ -29,9 +30,23 @@ QTextOption textOption()
     return option;
 }
 
+// True when the text line ends inside a word: the wrap mode breaks anywhere
+// once not even the first word fits the width it was given.
+bool endsInsideWord(const QTextLayout& layout, const QTextLine& line)
+{
+    const int end = line.textStart() + line.textLength();
+    if (end >= layout.text().length())
+        return false;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, layout.text());
+    finder.setPosition(end);
+    return !finder.isAtBoundary();
+}
+
 // Breaks the layout into text lines. Only the first text line is fitted into
 // the room left on the current line (maxWidth - startX); a text line that does
-// not fit there is laid out again at the full width. Returns, per text line,
+// not fit there is laid out again at the full width. A first word that does not
+// fit that room counts as not fitting too, so it moves to the next line whole
+// instead of being cut at the end of the current one. Returns, per text line,
 // whether it was laid out again.
 std::vector<bool> breakIntoTextLines(QTextLayout& layout, const QFont& font, int startX, int maxWidth)
 {
@@ -44,7 +59,7 @@ std::vector<bool> breakIntoTextLines(QTextLayout& layout, const QFont& font, int
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         const int avail = maxWidth - x0;
         line.setLineWidth(avail);
-        const bool over = line.naturalTextWidth() > avail;
+        const bool over = line.naturalTextWidth() > avail || (x0 > 0 && endsInsideWord(layout, line));
         if (over)
             line.setLineWidth(maxWidth);
         overflow.push_back(over);
