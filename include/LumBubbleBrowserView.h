@@ -65,9 +65,12 @@ Q_SIGNALS:
     void onAvatarMouseClicked(uint64_t userId);
 
 protected:
-    // Called when the user clicks a link: a message link's text with false,
-    // a system information link's key with true. Does nothing by default.
+    // The pointer entered a link (a message link's text with false, a system
+    // information link's key with true) or left links (an empty value with
+    // false). Does nothing by default.
     virtual void linkHoverEvent(const QString& value, bool isSystemInfo);
+    // The user clicked a link: a message link's text with false, a system
+    // information link's key with true. Does nothing by default.
     virtual void linkClickEvent(const QString& value, bool isSystemInfo);
 
     void resizeEvent(QResizeEvent* e) override;
@@ -79,6 +82,7 @@ private Q_SLOTS:
 
 private:
     void refit();
+    void updateScrollRange();
     void repaintHistory();
     void syncScrollState();
 

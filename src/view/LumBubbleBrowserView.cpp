@@ -3,6 +3,8 @@
 #include "LumBubbleHistoryWidget.h"
 #include "LumUiBase.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QScrollBar>
 
 #include <boost/bind/bind.hpp>
@@ -22,6 +24,9 @@ LumBubbleBrowserView::LumBubbleBrowserView(QWidget* parent, int textScale)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setWidget(historyWidget);
     setWidgetResizable(true);
+    // setWidget() makes the widget fill its background with the palette; the
+    // history's background is the view's style sheet, painted by the viewport.
+    historyWidget->setAutoFillBackground(false);
     setStyleSheet(QString::fromUtf8(getStyleString("msg_bubble_bg_style").c_str()));
     setFrameShape(QFrame::NoFrame);
 
@@ -42,6 +47,17 @@ LumBubbleBrowserView::~LumBubbleBrowserView() = default;
 void LumBubbleBrowserView::refit()
 {
     historyWidget->resizeHistory(viewport()->size());
+    updateScrollRange();
+}
+
+// A resizable scroll area takes its widget's new minimum height into the
+// scroll range only when it handles the layout request that the change posts
+// (at once only when a visible widget grows). Handling it here means the
+// maximum is current when we scroll to it right after a refit.
+void LumBubbleBrowserView::updateScrollRange()
+{
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(this, &request);
 }
 
 void LumBubbleBrowserView::repaintHistory()
@@ -166,6 +182,7 @@ bool LumBubbleBrowserView::clearSecondMessage(int& height)
 {
     const bool removed = historyWidget->clearSecondMessage();
     height = historyWidget->resizeHistory(viewport()->size());
+    updateScrollRange();
     repaintHistory();
     return removed;
 }
@@ -193,6 +210,7 @@ bool LumBubbleBrowserView::isScrollInBottom(int tolerance)
 
 void LumBubbleBrowserView::scrollToBottom()
 {
+    updateScrollRange();
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
     repaintHistory();
 }

@@ -1,0 +1,78 @@
+// A chat window that shows what lumbubble looks like inside a host.
+//
+//   lumbubble-chatdemo [--theme FILE.json] [--screenshot FILE.png]
+//
+// --theme loads style values over the reference host's built-in theme;
+// --screenshot renders the window into a PNG file and exits.
+
+#include "ChatWindow.h"
+#include "DemoAssets.h"
+#include "LumHostStyle.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QPixmap>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int WindowWidth = 720;
+constexpr int WindowHeight = 860;
+
+void fail(const QString& message)
+{
+    std::fprintf(stderr, "lumbubble-chatdemo: %s\n", qPrintable(message));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("lumbubble-chatdemo"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("A chat window built on the lumbubble history view."));
+    parser.addHelpOption();
+    const QCommandLineOption themeOption(QStringLiteral("theme"),
+                                         QStringLiteral("Load style values from a JSON theme file."),
+                                         QStringLiteral("FILE.json"));
+    const QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
+                                              QStringLiteral("Render the window into a PNG file and exit."),
+                                              QStringLiteral("FILE.png"));
+    parser.addOption(themeOption);
+    parser.addOption(screenshotOption);
+    parser.process(app);
+
+    // The library reads its style once, when the first entry is built: the
+    // theme has to be in place before the window exists.
+    if (parser.isSet(themeOption)) {
+        QString error;
+        if (!lumhost::loadStyleTheme(parser.value(themeOption), &error)) {
+            fail(error);
+            return 1;
+        }
+    }
+
+    DemoAssets assets;
+    if (!assets.isValid()) {
+        fail(assets.errorString());
+        return 1;
+    }
+
+    ChatWindow window(assets);
+    window.resize(WindowWidth, WindowHeight);
+    window.show();
+    window.settleAtBottom();
+
+    if (parser.isSet(screenshotOption)) {
+        const QString path = parser.value(screenshotOption);
+        if (!window.grab().save(path, "PNG")) {
+            fail(QStringLiteral("cannot write the screenshot %1").arg(path));
+            return 1;
+        }
+        return 0;
+    }
+    return app.exec();
+}
