@@ -9,8 +9,8 @@
 class LumBubbleControlSize {
 public:
     // The largest extent we accept, Qt's own widget size limit: a control
-    // cannot be shown larger anyway, and many such extents still add up on a
-    // line without overflowing an int.
+    // cannot be shown larger anyway, and a hundred such extents still add up
+    // on a line without overflowing an int.
     static constexpr int MaxExtent = (1 << 24) - 1;
 
     // Each extent rounded to the nearest integer (as QSizeF::toSize()).
