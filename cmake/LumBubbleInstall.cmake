@@ -10,6 +10,10 @@ foreach(target lumbubble lumuibase tovutil)
     target_include_directories(${target} INTERFACE $<INSTALL_INTERFACE:${LUMBUBBLE_INSTALL_INCLUDEDIR}>)
 endforeach()
 
+# Installed side by side, each library finds the others next to itself even
+# when the host's executable does not name them all.
+set_target_properties(lumbubble lumuibase tovutil PROPERTIES INSTALL_RPATH "$ORIGIN")
+
 install(TARGETS lumbubble lumuibase tovutil
     EXPORT LumBubbleTargets
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
@@ -40,5 +44,27 @@ write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/LumBubbleConfigVers
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/LumBubbleConfig.cmake ${CMAKE_CURRENT_BINARY_DIR}/LumBubbleConfigVersion.cmake
     DESTINATION ${LUMBUBBLE_CMAKEDIR})
 
+# The pkg-config file names its directories relative to its own place
+# (${pcfiledir}), so it stays right for any --prefix given at install time.
+set(LUMBUBBLE_PC_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+if(IS_ABSOLUTE "${LUMBUBBLE_PC_DIR}")
+    message(FATAL_ERROR "lumbubble.pc needs a relative CMAKE_INSTALL_LIBDIR, not ${CMAKE_INSTALL_LIBDIR}")
+endif()
+file(RELATIVE_PATH LUMBUBBLE_PC_PREFIX_FROM_PCDIR /root/${LUMBUBBLE_PC_DIR} /root)
+string(REGEX REPLACE "/$" "" LUMBUBBLE_PC_PREFIX_FROM_PCDIR "${LUMBUBBLE_PC_PREFIX_FROM_PCDIR}")
+foreach(dir LIBDIR INCLUDEDIR)
+    if(IS_ABSOLUTE "${CMAKE_INSTALL_${dir}}")
+        set(LUMBUBBLE_PC_${dir} "${CMAKE_INSTALL_${dir}}")
+    else()
+        set(LUMBUBBLE_PC_${dir} "\${prefix}/${CMAKE_INSTALL_${dir}}")
+    endif()
+endforeach()
+# A Qt built with -reduce-relocations makes every user compile with -fPIC; its
+# CMake targets say so, its pkg-config files do not, so ours does.
+set(LUMBUBBLE_PC_EXTRA_CFLAGS "")
+get_target_property(LUMBUBBLE_QT_CORE_OPTIONS Qt5::Core INTERFACE_COMPILE_OPTIONS)
+if(LUMBUBBLE_QT_CORE_OPTIONS AND "-fPIC" IN_LIST LUMBUBBLE_QT_CORE_OPTIONS)
+    string(APPEND LUMBUBBLE_PC_EXTRA_CFLAGS " -fPIC")
+endif()
 configure_file(${LUMBUBBLE_ROOT}/cmake/lumbubble.pc.in ${CMAKE_CURRENT_BINARY_DIR}/lumbubble.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/lumbubble.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
