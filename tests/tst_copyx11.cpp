@@ -6,7 +6,9 @@
 #include "LumBubbleHistoryWidget.h"
 
 #include "HistoryWidgetAccess.h"
+#include "LumBubbleInfo.h"
 #include "LumHostStyle.h"
+#include "MessageTestStyle.h"
 #include "TestItem.h"
 
 #include <QClipboard>
@@ -16,6 +18,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstdio>
@@ -101,6 +104,11 @@ private Q_SLOTS:
     void primarySelectionAfterDrag();
     void primarySelectionAfterDoubleClick();
     void primarySelectionKeptWhenNothingSelected();
+    void messagesReadByAnotherProcess_data();
+    void messagesReadByAnotherProcess();
+
+private:
+    QTemporaryDir imageDir;
 };
 
 void tst_CopyX11::initTestCase()
@@ -112,6 +120,8 @@ void tst_CopyX11::initTestCase()
     QVERIFY(QGuiApplication::clipboard()->supportsSelection());
     lumhost::setStyleInt("msg_bubble_top_height", 4);
     lumhost::setStyleInt("msg_bubble_bottom_height", 4);
+    QVERIFY(imageDir.isValid());
+    lumtest::messagestyle::apply(imageDir.path());
 }
 
 void tst_CopyX11::clipboardReadByAnotherProcess_data()
@@ -219,6 +229,49 @@ void tst_CopyX11::primarySelectionKeptWhenNothingSelected()
     const QByteArray primary = readWithXclip({"-o", "-selection", "primary"}, &ok);
     QVERIFY(ok);
     QCOMPARE(QString::fromUtf8(primary), QStringLiteral("earlier"));
+}
+
+void tst_CopyX11::messagesReadByAnotherProcess_data()
+{
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("plainText");
+
+    // Dragged from above the first message, so each starts with its header.
+    QTest::newRow("empty line inside") << QStringList{"a\n\nb"} << "Ann:\na\n\nb";
+    QTest::newRow("CR LF") << QStringList{"a\r\nb"} << "Ann:\na\n\nb";
+    QTest::newRow("two messages, the first ending in an empty line")
+        << QStringList{"a\n\n", "b"} << "Ann:\na\n\n\nAnn:\nb";
+}
+
+void tst_CopyX11::messagesReadByAnotherProcess()
+{
+    QFETCH(QStringList, messages);
+    QFETCH(QString, plainText);
+
+    LumBubbleHistoryWidget widget;
+    widget.resize(300, 200);
+    const int wanted = widget.resizeHistory(widget.size());
+    LumBubbleInfo info;
+    info.copyHeader = QStringLiteral("Ann:");
+    for (const QString& text : messages) {
+        widget.beginMessage(&info);
+        widget.insertTextBlock(text, false);
+        widget.endMessage(QString(), true);
+    }
+    const int height = widget.resizeHistory(widget.size());
+    QVERIFY(height > wanted);
+    widget.resize(300, height);
+
+    drag(&widget, QPoint(5, 1), QPoint(290, height - 2));
+    widget.copySelected();
+
+    bool ok = false;
+    const QByteArray plain = readWithXclip({"-o", "-selection", "clipboard", "-t", "text/plain"}, &ok);
+    QVERIFY(ok);
+    QCOMPARE(QString::fromUtf8(plain), plainText);
+    const QByteArray primary = readWithXclip({"-o", "-selection", "primary"}, &ok);
+    QVERIFY(ok);
+    QCOMPARE(QString::fromUtf8(primary), plainText);
 }
 
 int main(int argc, char** argv)

@@ -1,18 +1,55 @@
 #include "LumBubbleHistory.h"
 
+#include "ILumBubbleBlock.h"
 #include "ILumBubbleItem.h"
+#include "LumBubbleControlBlock.h"
+#include "LumBubbleControlItem.h"
+#include "LumBubbleEmojiBlock.h"
+#include "LumBubbleEvent.h"
+#include "LumBubbleHint.h"
+#include "LumBubbleImageBlock.h"
+#include "LumBubbleInfo.h"
 #include "LumBubbleLink.h"
+#include "LumBubbleLinkBlock.h"
 #include "LumBubbleMessage.h"
+#include "LumBubbleNewLineBlock.h"
+#include "LumBubbleSystemInfo.h"
+#include "LumBubbleTextBlock.h"
 #include "LumUiBase.h"
 
+#include <QColor>
 #include <QMimeData>
 #include <QPainter>
+#include <QRegExp>
+#include <QStringList>
 #include <QTextCursor>
 #include <QTextDocument>
 
 namespace {
 // Separates the copied parts of consecutive items.
 const QString ItemSeparator = QStringLiteral("\n");
+
+// Every carriage return, line feed and vertical tab breaks the line on its
+// own, so CR LF gives two breaks around an empty part.
+const QRegExp& lineSeparators()
+{
+    static const QRegExp re(QStringLiteral("[\r\n\v]"), Qt::CaseSensitive, QRegExp::RegExp);
+    return re;
+}
+
+// Text blocks for the parts of `text`, with a line break between parts; an
+// empty part still gives an (empty) text block.
+template <typename Target>
+void addTextBlocks(Target& target, const QString& text)
+{
+    const QColor colour = target.textColor();
+    const QStringList parts = text.split(lineSeparators(), Qt::KeepEmptyParts);
+    for (int i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            target.addBlock(LumBubbleNewLineBlock::create());
+        target.addBlock(LumBubbleTextBlock::create(parts[i], colour));
+    }
+}
 } // namespace
 
 LumBubbleHistory::LumBubbleHistory(int textScale)
@@ -207,66 +244,127 @@ void LumBubbleHistory::addItem(std::shared_ptr<ILumBubbleItem> item, bool append
         items.prepend(std::move(item));
 }
 
-// ### filled in with the building protocol
-void LumBubbleHistory::beginMessage(LumBubbleInfo*)
+bool LumBubbleHistory::isListed(const ILumBubbleItem* item) const
 {
+    for (const auto& entry : items) {
+        if (entry.get() == item)
+            return true;
+    }
+    return false;
 }
 
-// ### filled in with the building protocol
-void LumBubbleHistory::beginSystemInfo(SeverityLevel)
+void LumBubbleHistory::beginMessage(LumBubbleInfo* info)
 {
+    if (!info)
+        return;
+    openMessage = std::make_shared<LumBubbleMessage>(info, textScale);
 }
 
-// ### filled in with the building protocol
-void LumBubbleHistory::insertTextBlock(const QString&, bool)
+void LumBubbleHistory::beginSystemInfo(SeverityLevel level)
 {
+    openSystemInfo = std::make_shared<LumBubbleSystemInfo>(textScale, level);
 }
 
-// ### filled in with the building protocol
-void LumBubbleHistory::insertLinkBlock(const QString&, const QString&, bool)
+void LumBubbleHistory::insertTextBlock(const QString& text, bool toSystemInfo)
 {
+    if (toSystemInfo) {
+        if (!openSystemInfo)
+            return;
+        addTextBlocks(*openSystemInfo, text);
+        openSystemInfo->layout(layoutWidth);
+    } else {
+        if (!openMessage)
+            return;
+        addTextBlocks(*openMessage, text);
+        openMessage->layout(layoutWidth);
+    }
 }
 
-// ### filled in with the building protocol
-void LumBubbleHistory::endMessage(const QString&, bool)
+void LumBubbleHistory::insertLinkBlock(const QString& text, const QString& key, bool toSystemInfo)
 {
+    if (toSystemInfo) {
+        if (!openSystemInfo)
+            return;
+        openSystemInfo->addBlock(LumBubbleLinkBlock::create(text, key));
+        openSystemInfo->layout(layoutWidth);
+    } else {
+        if (!openMessage)
+            return;
+        // A message link reports its text when clicked, so it has no key.
+        openMessage->addBlock(LumBubbleLinkBlock::create(text, QString()));
+        openMessage->layout(layoutWidth);
+    }
 }
 
-// ### filled in with the building protocol
-void LumBubbleHistory::endSystemInfo(bool)
+void LumBubbleHistory::endMessage(const QString&, bool append)
 {
+    if (!openMessage)
+        return;
+    openMessage->layout(layoutWidth);
+    // The message stays open after its end; ending it again must not show it
+    // twice.
+    if (!isListed(openMessage.get()))
+        addItem(openMessage, append);
 }
 
-// ### filled in with the building protocol
-void LumBubbleHistory::insertEmojiBlock(const QString&)
+void LumBubbleHistory::endSystemInfo(bool append)
 {
+    if (!openSystemInfo)
+        return;
+    openSystemInfo->layout(layoutWidth);
+    if (!isListed(openSystemInfo.get()))
+        addItem(openSystemInfo, append);
 }
 
-// ### filled in with the building protocol
-void LumBubbleHistory::insertImageBlock(const QString&)
+void LumBubbleHistory::addToOpenMessage(std::shared_ptr<ILumBubbleBlock> block)
 {
+    if (!openMessage)
+        return;
+    openMessage->addBlock(std::move(block));
+    openMessage->layout(layoutWidth);
 }
 
-// ### filled in with the building protocol
-void LumBubbleHistory::insertControlBlock(LumOleControlInterface*)
+void LumBubbleHistory::insertEmojiBlock(const QString& path)
 {
+    if (openMessage)
+        addToOpenMessage(LumBubbleEmojiBlock::create(path));
 }
 
-// ### filled in with the building protocol
-void LumBubbleHistory::insertEventMsg(const QString&, bool)
+void LumBubbleHistory::insertImageBlock(const QString& path)
 {
+    if (openMessage)
+        addToOpenMessage(LumBubbleImageBlock::create(path));
 }
 
-// ### filled in with the building protocol
-void LumBubbleHistory::insertHintMsg(const QString&, bool)
+void LumBubbleHistory::insertControlBlock(LumOleControlInterface* control)
 {
+    if (openMessage && control)
+        addToOpenMessage(LumBubbleControlBlock::create(control));
+}
+
+void LumBubbleHistory::insertEventMsg(const QString& text, bool append)
+{
+    auto event = std::make_shared<LumBubbleEvent>(text, textScale);
+    event->layout(layoutWidth);
+    addItem(event, append);
+}
+
+void LumBubbleHistory::insertHintMsg(const QString& text, bool append)
+{
+    // Laid out by the next relayout.
+    addItem(std::make_shared<LumBubbleHint>(text, textScale), append);
 }
 
 void LumBubbleHistory::insertSystemInfoMsg(const QString&, bool)
 {
 }
 
-// ### filled in with the building protocol
-void LumBubbleHistory::insertControlMsg(LumOleControlInterface*, const LumBubbleInfo&, const QString&, bool)
+void LumBubbleHistory::insertControlMsg(LumOleControlInterface* control, const LumBubbleInfo& info,
+                                        const QString& timeText, bool append)
 {
+    if (!control)
+        return;
+    auto item = std::make_shared<LumBubbleControlItem>(control, info, timeText, textScale);
+    item->layout(layoutWidth);
+    addItem(item, append);
 }

@@ -60,6 +60,8 @@ public:
 
     // Building protocol: a message or a system information box is opened,
     // filled with blocks and ended; calls without an open target are ignored.
+    // An ended item stays open: blocks inserted later extend it, and ending
+    // it again lays it out without listing it a second time.
     void beginMessage(LumBubbleInfo* info);
     void beginSystemInfo(SeverityLevel level);
     void insertTextBlock(const QString& text, bool toSystemInfo);
@@ -67,7 +69,7 @@ public:
     void endMessage(const QString& text, bool append);
     void endSystemInfo(bool append);
 
-    // Further entries.
+    // Further entries. Null controls are ignored.
     void insertEmojiBlock(const QString& path);
     void insertImageBlock(const QString& path);
     void insertControlBlock(LumOleControlInterface* control);
@@ -85,6 +87,9 @@ public:
 private:
     // The index of the item whose band holds y, with its top; -1 when none.
     int itemAt(int y, int& itemTop) const;
+    bool isListed(const ILumBubbleItem* item) const;
+    // Adds the block to the open message and lays the message out again.
+    void addToOpenMessage(std::shared_ptr<ILumBubbleBlock> block);
 
     QList<std::shared_ptr<ILumBubbleItem>> items;
     std::shared_ptr<LumBubbleMessage> openMessage;

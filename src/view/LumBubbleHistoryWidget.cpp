@@ -147,9 +147,13 @@ void LumBubbleHistoryWidget::insertDocumentMsg(const QString&)
 {
 }
 
-// ### filled in with the building protocol
-void LumBubbleHistoryWidget::adoptControl(LumOleControlInterface*)
+void LumBubbleHistoryWidget::adoptControl(LumOleControlInterface* control)
 {
+    if (!control)
+        return;
+    if (QWidget* w = control->widget())
+        w->setParent(this);
+    control->setHost(this);
 }
 
 void LumBubbleHistoryWidget::clearMessages()
