@@ -20,6 +20,9 @@ namespace {
 constexpr int MillisecondsPerSecond = 1000;
 constexpr int StartTimeoutMs = 30000;
 constexpr int StderrTailLines = 8;
+// Every message is taller than 8 px, so this many fill more than the window:
+// a widget without a scroll range after loading them shows nothing.
+constexpr int FillsTheWindow = 100;
 
 struct Metric {
     const char* key;
@@ -107,6 +110,8 @@ BenchRunner::Run BenchRunner::runOnce(const QString& widget, int count) const
         result.detail = QStringLiteral("crashed (%1): %2").arg(process.errorString(), tail(errors, StderrTailLines));
     } else if (process.exitCode() != 0 || !result.values.contains(QStringLiteral("done"))) {
         result.detail = QStringLiteral("exit code %1: %2").arg(process.exitCode()).arg(tail(errors, StderrTailLines));
+    } else if (count >= FillsTheWindow && result.values.value(QStringLiteral("scroll_max")) <= 0) {
+        result.detail = QStringLiteral("no scroll range after loading %1 messages: the widget shows nothing").arg(count);
     } else {
         result.status = Status::Ok;
     }
