@@ -175,6 +175,9 @@ private Q_SLOTS:
     void avatarClickReachesView();
 
     void backgroundComesFromStyleSheet();
+
+    void resizeRelaysOutAtViewportWidth();
+    void showRelaysOutWhatWasBuiltHidden();
 };
 
 void tst_BrowserView::initTestCase()
@@ -692,6 +695,61 @@ void tst_BrowserView::backgroundComesFromStyleSheet()
     // An empty history paints nothing over the view's background.
     const QImage shot = view->grab().toImage();
     QCOMPARE(shot.pixelColor(shot.width() / 2, shot.height() / 2), QColor(QStringLiteral("#12a85c")));
+}
+
+namespace {
+
+// Wraps into many lines in a narrow view.
+void addLongMessage(LumBubbleBrowserView& view, LumBubbleInfo& info)
+{
+    view.beginMessage(&info);
+    view.insertTextBlock(QStringLiteral("a fairly long message that wraps into several lines when the view is "
+                                        "narrow, and fewer when it is wide, so its height shows the width"),
+                         false);
+    view.endMessage(QString(), true);
+}
+
+} // namespace
+
+void tst_BrowserView::resizeRelaysOutAtViewportWidth()
+{
+    lumtest::TestControl filler(TallControl);
+    LumBubbleInfo info = otherWithoutAvatar();
+    auto view = shownView(QSize(600, 160));
+    QVERIFY(view);
+    view->insertControlMsg(&filler, LumBubbleInfo(), QString(), true);
+    addLongMessage(*view, info);
+    settle();
+    const int wide = view->getContentHeight();
+
+    view->resize(260, 160);
+
+    // The resize event of a shown view arrives at once; no paint has run yet.
+    QVERIFY(view->getContentHeight() > wide);
+    QCOMPARE(view->getContentHeight(), view->history()->resizeHistory(view->viewport()->size()));
+}
+
+void tst_BrowserView::showRelaysOutWhatWasBuiltHidden()
+{
+    lumtest::TestControl filler(TallControl);
+    auto view = shownView();
+    QVERIFY(view);
+    view->insertControlMsg(&filler, LumBubbleInfo(), QString(), true);
+    settle();
+    view->hide();
+    // Through the widget alone: nothing lays the event out until a paint,
+    // a resize or the view's show (the size stays, so no resize comes).
+    view->history()->insertEventMsg(QStringLiteral("Added while hidden"), true);
+    const int builtHidden = view->getContentHeight();
+
+    view->show();
+
+    const int shown = view->getContentHeight();
+    QVERIFY(shown > builtHidden);
+    QCOMPARE(shown, view->history()->resizeHistory(view->viewport()->size()));
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    settle();
+    QCOMPARE(view->getContentHeight(), shown);
 }
 
 QTEST_MAIN(tst_BrowserView)
