@@ -20,7 +20,10 @@ public:
     // message goes.
     virtual QWidget* widget() = 0;
 
-    // The size the control takes for an available width.
+    // The size the control takes for an available width. The library only
+    // moves, shows and hides the widget, so the control resizes its widget
+    // itself. Inside a message the width offered is the line's room divided by
+    // 0.9: a control that takes all of it stands wider than the text lines.
     virtual QSizeF sizeFor(double width, double heightBound) = 0;
 
     // Fills an image format that stands for the control in copied content;
