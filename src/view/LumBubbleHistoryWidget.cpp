@@ -241,7 +241,8 @@ void LumBubbleHistoryWidget::relayoutHost()
 
 void LumBubbleHistoryWidget::fitHeight(int height)
 {
-    // Setting an unchanged minimum would still post a layout request.
+    // The scroll area sizes the widget from its minimum; a widget that already
+    // has the wanted height needs no new one.
     if (height != this->height())
         setMinimumHeight(height);
 }
@@ -367,11 +368,11 @@ void LumBubbleHistoryWidget::mouseReleaseEvent(QMouseEvent* e)
     releasePos = p;
     leftPressed = false;
 
-    const bool dragEnded = dragging;
     if (dragging) {
         selectionRects.clear();
         history.selectRange(pressPos, releasePos, selectionRects);
         update();
+        publishPrimarySelection();
     } else if (e->button() == Qt::LeftButton) {
         std::unique_ptr<LumBubbleLink> link = history.linkAt(p);
         processClickedLink(link);
@@ -385,9 +386,6 @@ void LumBubbleHistoryWidget::mouseReleaseEvent(QMouseEvent* e)
             Q_EMIT onAvatarMouseClicked(id);
         }
     }
-
-    if (dragEnded)
-        publishPrimarySelection();
 }
 
 void LumBubbleHistoryWidget::mouseDoubleClickEvent(QMouseEvent* e)
