@@ -52,3 +52,19 @@ soak: setup
 	cmake -S . -B build/bench $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 	cmake --build build/bench --target lumbubble-soak -j $(JOBS)
 	QT_QPA_PLATFORM=offscreen build/bench/bench/lumbubble-soak $(SOAK_ARGS)
+
+# Package checks. `make install-check` installs into a temporary prefix, builds
+# examples/consumer against it (find_package and pkg-config) and runs it, also
+# on the second host implementation in tests/althost; `make check-exports`
+# checks that liblumbubble exports its public classes and no internal ones;
+# `make theme-doc` regenerates the style-key table of docs/theme.md.
+.PHONY: install-check check-exports theme-doc
+
+install-check: build
+	JOBS=$(JOBS) scripts/check-install build/release
+
+check-exports: build
+	scripts/check-exports build/release/src/liblumbubble.so
+
+theme-doc: build/release/CMakeCache.txt
+	JOBS=$(JOBS) scripts/update-theme-doc build/release
