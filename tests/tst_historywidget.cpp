@@ -102,6 +102,11 @@ void tst_HistoryWidget::construction()
 
     // The drag-scroll timer has no parent, so it is no child of the widget.
     QVERIFY(widget.findChildren<QTimer*>().isEmpty());
+
+    // Hosts can spy on or queue the avatar signal without registering its type.
+    QVERIFY(QMetaType::type("uint64_t") != QMetaType::UnknownType);
+    QSignalSpy spy(&widget, SIGNAL(onAvatarMouseClicked(uint64_t)));
+    QVERIFY(spy.isValid());
 }
 
 void tst_HistoryWidget::metaObjectMethods()

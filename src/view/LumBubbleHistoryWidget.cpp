@@ -49,6 +49,10 @@ LumBubbleHistoryWidget::LumBubbleHistoryWidget(QWidget* parent, int textScale)
     , menu(nullptr)
     , hoveredLinkType(LumBubbleLink::NoneKind)
 {
+    // Lets hosts spy on or queue onAvatarMouseClicked(uint64_t) without
+    // registering the type themselves.
+    qRegisterMetaType<uint64_t>("uint64_t");
+
     setAttribute(Qt::WA_MouseTracking);
     setFocusPolicy(Qt::NoFocus);
 
