@@ -77,8 +77,8 @@ public:
     // onClick receives (value, isSystemInfo) for a clicked link: a message
     // link's text with false, a system information link's key with true.
     // onHover receives the same arguments when the pointer (no button held)
-    // enters such a link, and once ("", false) when it leaves links. Empty
-    // handlers are not called.
+    // enters such a link, and once ("", false) when it leaves links or the
+    // widget. Empty handlers are not called.
     void setLinkHandler(LinkHandler onClick, LinkHandler onHover);
 
     void relayoutHost() override;
@@ -98,6 +98,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    void leaveEvent(QEvent* e) override;
 
 private:
     // White-box tests reach the model through this.
@@ -105,6 +106,7 @@ private:
 
     void fitHeight(int height);
     void processHoveredLink(std::unique_ptr<LumBubbleLink>& link);
+    void leaveHoveredLink();
     void processClickedLink(std::unique_ptr<LumBubbleLink>& link);
     void adoptControl(LumOleControlInterface* control);
     void clearDragSelection();

@@ -425,9 +425,10 @@ void tst_History::removal()
         expectedHeight += heights[remaining[i]];
     }
     QCOMPARE(history.contentHeight(), expectedHeight);
-    // A removed item is not told anything.
-    for (const auto& item : items)
-        QCOMPARE(item->hideControlsCalls, 0);
+    // Only a removed item hides its controls, so none of its widgets stays on
+    // screen; the items that stay are not touched.
+    for (int i = 0; i < count; ++i)
+        QCOMPARE(items[i]->hideControlsCalls, remaining.contains(i) || !removed ? 0 : 1);
 }
 
 void tst_History::clearMessagesHidesControlsAndKeepsSelectionFlag()

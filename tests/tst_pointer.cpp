@@ -143,6 +143,7 @@ private Q_SLOTS:
     void linkClick();
     void emptyHandlersAreSkipped();
     void hoverHandlerOnEnterAndLeave();
+    void leavingTheWidgetLeavesTheLink();
     void hoverIgnoredWhileButtonHeld();
     void cursorShapes_data();
     void cursorShapes();
@@ -312,6 +313,26 @@ void tst_Pointer::hoverHandlerOnEnterAndLeave()
         ++step;
     }
     QVERIFY(clicks.calls.isEmpty());
+}
+
+// The pointer leaves the widget straight from a link: the host hears once
+// that it is off links, without waiting for the next move over the widget.
+void tst_Pointer::leavingTheWidgetLeavesTheLink()
+{
+    View view;
+    Items items = view.addItems({20});
+    items[0]->linkType = LumBubbleLink::LinkKind;
+    items[0]->linkValue = QStringLiteral("a");
+    QVERIFY(view.settle());
+    HandlerLog hovers;
+    view.widget->setLinkHandler(LumBubbleHistoryWidget::LinkHandler(), hovers.handler());
+
+    move(view.widget, QPoint(30, TopHeight + 5));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(view.widget, &leave);
+    QCOMPARE(hovers.calls, (QStringList{"a|false", "|false"}));
+    QApplication::sendEvent(view.widget, &leave);
+    QCOMPARE(hovers.calls.size(), 2);
 }
 
 void tst_Pointer::hoverIgnoredWhileButtonHeld()

@@ -224,6 +224,8 @@ bool LumBubbleHistory::clearFirstMessage()
 {
     if (items.isEmpty())
         return false;
+    // Its embedded widgets would otherwise stay on screen where it stood.
+    items.first()->hideControls();
     items.removeFirst();
     return true;
 }
@@ -232,6 +234,7 @@ bool LumBubbleHistory::clearSecondMessage()
 {
     if (items.size() < 2)
         return false;
+    items.at(1)->hideControls();
     items.removeAt(1);
     return true;
 }

@@ -439,12 +439,27 @@ void LumBubbleHistoryWidget::processHoveredLink(std::unique_ptr<LumBubbleLink>& 
         hoveredLinkValue = link->value();
         if (linkHoverHandler)
             linkHoverHandler(hoveredLinkValue, type == LumBubbleLink::SystemInfoKind);
-    } else if (hoveredLinkType != LumBubbleLink::NoneKind) {
-        hoveredLinkType = LumBubbleLink::NoneKind;
-        hoveredLinkValue.clear();
-        if (linkHoverHandler)
-            linkHoverHandler(QString(), false);
+    } else {
+        leaveHoveredLink();
     }
+}
+
+void LumBubbleHistoryWidget::leaveHoveredLink()
+{
+    if (hoveredLinkType == LumBubbleLink::NoneKind)
+        return;
+    hoveredLinkType = LumBubbleLink::NoneKind;
+    hoveredLinkValue.clear();
+    if (linkHoverHandler)
+        linkHoverHandler(QString(), false);
+}
+
+void LumBubbleHistoryWidget::leaveEvent(QEvent* e)
+{
+    // The pointer may leave straight from a link; no move over the widget
+    // would tell the host otherwise.
+    leaveHoveredLink();
+    QWidget::leaveEvent(e);
 }
 
 void LumBubbleHistoryWidget::processClickedLink(std::unique_ptr<LumBubbleLink>& link)
