@@ -11,6 +11,9 @@ LumBubbleEvent::LumBubbleEvent(const QString& text, int textScale)
     , itemHeight(0)
     , text(text)
     , textLayout(nullptr)
+    , builtWidth(0)
+    , laidOut(false)
+    , retention(this)
 {
 }
 
@@ -30,6 +33,15 @@ int LumBubbleEvent::height() const
 }
 
 int LumBubbleEvent::layout(int width)
+{
+    // The text and the style are fixed: only another width changes anything.
+    if (laidOut && width == builtWidth)
+        return itemHeight;
+    layOutText(width);
+    return itemHeight;
+}
+
+void LumBubbleEvent::layOutText(int width)
 {
     LumBubbleEventStyle& style = LumBubbleEventStyle::instance();
     const QMargins& textMargin = style.textMargin;
@@ -52,13 +64,30 @@ int LumBubbleEvent::layout(int width)
     textLayout->setPosition(QPointF(textMargin.left() + bgMargin.left(), textMargin.top() + bgMargin.top()));
 
     itemHeight = h + textMargin.bottom() + bgMargin.bottom() + textMargin.top() + bgMargin.top();
-    return itemHeight;
+
+    const QRectF r = textLayout->boundingRect().translated(textLayout->position());
+    background = QRectF(r.x() - bgMargin.left(), r.y() - bgMargin.top(), bgMargin.left() + r.width() + bgMargin.right(),
+                        bgMargin.top() + r.height() + bgMargin.bottom());
+    builtWidth = width;
+    laidOut = true;
+    retention.touch();
+}
+
+void LumBubbleEvent::releaseLayout()
+{
+    delete textLayout;
+    textLayout = nullptr;
+    retention.forget();
 }
 
 void LumBubbleEvent::paint(QPainter* painter)
 {
-    if (!textLayout)
+    if (!laidOut)
         return;
+    if (textLayout)
+        retention.touch();
+    else
+        layOutText(builtWidth);
     LumBubbleEventStyle& style = LumBubbleEventStyle::instance();
     painter->setPen(style.fontColor);
     textLayout->draw(painter, QPointF(0, 0));
@@ -70,10 +99,5 @@ void LumBubbleEvent::paint(QPainter* painter)
 
 QRectF LumBubbleEvent::backgroundRect() const
 {
-    if (!textLayout)
-        return QRectF();
-    const QMargins& bgMargin = LumBubbleEventStyle::instance().bgMargin;
-    const QRectF r = textLayout->boundingRect().translated(textLayout->position());
-    return QRectF(r.x() - bgMargin.left(), r.y() - bgMargin.top(), bgMargin.left() + r.width() + bgMargin.right(),
-                  bgMargin.top() + r.height() + bgMargin.bottom());
+    return background;
 }

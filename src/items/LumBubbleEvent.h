@@ -2,15 +2,20 @@
 // An event line of the history: one plain text, left-aligned and wrapped to
 // the history's width, inside a nine-grid background that spans the bounding
 // rectangle of the laid-out text. Item coordinates throughout.
+//
+// The text is laid out again only for another width; while the item is not in
+// use its text layout may be released and is then rebuilt on demand.
 
 #include "ILumBubbleItem.h"
+#include "ILumBubbleLayoutHolder.h"
+#include "LumBubbleLayoutRetention.h"
 
 #include <QRectF>
 #include <QString>
 
 class QTextLayout;
 
-class LumBubbleEvent : public ILumBubbleItem {
+class LumBubbleEvent : public ILumBubbleItem, private ILumBubbleLayoutHolder {
 public:
     LumBubbleEvent(const QString& text, int textScale);
     ~LumBubbleEvent() override;
@@ -28,7 +33,16 @@ public:
     QRectF backgroundRect() const;
 
 private:
+    // Lays the text out at `width` into a new text layout.
+    void layOutText(int width);
+    void releaseLayout() override;
+
     int itemHeight;
     QString text;
     QTextLayout* textLayout;
+    // The width of the last layout, and whether there was one.
+    int builtWidth;
+    bool laidOut;
+    QRectF background;
+    LumBubbleLayoutRetention retention;
 };

@@ -19,6 +19,9 @@ LumBubbleHint::LumBubbleHint(const QString& text, int textScale)
     , textHeight(0)
     , text(text)
     , textLayout(nullptr)
+    , builtWidth(0)
+    , laidOut(false)
+    , retention(this)
 {
 }
 
@@ -38,6 +41,15 @@ int LumBubbleHint::height() const
 }
 
 int LumBubbleHint::layout(int width)
+{
+    // The text and the style are fixed: only another width changes anything.
+    if (laidOut && width == builtWidth)
+        return itemHeight;
+    layOutText(width);
+    return itemHeight;
+}
+
+void LumBubbleHint::layOutText(int width)
 {
     LumBubbleHintStyle& style = LumBubbleHintStyle::instance();
     const QMargins& textMargin = style.textMargin;
@@ -67,13 +79,26 @@ int LumBubbleHint::layout(int width)
 
     textOrigin = QPointF((width - textWidth) * Half, textMargin.top() + bgMargin.top());
     itemHeight = textHeight + textMargin.bottom() + bgMargin.bottom() + textMargin.top() + bgMargin.top();
-    return itemHeight;
+    builtWidth = width;
+    laidOut = true;
+    retention.touch();
+}
+
+void LumBubbleHint::releaseLayout()
+{
+    delete textLayout;
+    textLayout = nullptr;
+    retention.forget();
 }
 
 void LumBubbleHint::paint(QPainter* painter)
 {
-    if (!textLayout)
+    if (!laidOut)
         return;
+    if (textLayout)
+        retention.touch();
+    else
+        layOutText(builtWidth);
     LumBubbleHintStyle& style = LumBubbleHintStyle::instance();
     painter->setPen(style.fontColor);
     textLayout->draw(painter, QPointF(0, 0));
@@ -85,7 +110,7 @@ void LumBubbleHint::paint(QPainter* painter)
 
 QRectF LumBubbleHint::backgroundRect() const
 {
-    if (!textLayout)
+    if (!laidOut)
         return QRectF();
     const QMargins& bgMargin = LumBubbleHintStyle::instance().bgMargin;
     return QRectF(textOrigin.x() - bgMargin.left(), textOrigin.y() - bgMargin.top(),

@@ -2,8 +2,13 @@
 // A hint of the history: one plain text, every line centred in the history's
 // width, inside a nine-grid background fitted tightly around the widest line.
 // Item coordinates throughout.
+//
+// The text is laid out again only for another width; while the item is not in
+// use its text layout may be released and is then rebuilt on demand.
 
 #include "ILumBubbleItem.h"
+#include "ILumBubbleLayoutHolder.h"
+#include "LumBubbleLayoutRetention.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -11,7 +16,7 @@
 
 class QTextLayout;
 
-class LumBubbleHint : public ILumBubbleItem {
+class LumBubbleHint : public ILumBubbleItem, private ILumBubbleLayoutHolder {
 public:
     LumBubbleHint(const QString& text, int textScale);
     ~LumBubbleHint() override;
@@ -36,4 +41,12 @@ private:
     QTextLayout* textLayout;
     // Top-left corner of the block of text lines: where the widest line starts.
     QPointF textOrigin;
+    // The width of the last layout, and whether there was one.
+    int builtWidth;
+    bool laidOut;
+    LumBubbleLayoutRetention retention;
+
+    // Lays the text out at `width` into a new text layout.
+    void layOutText(int width);
+    void releaseLayout() override;
 };

@@ -37,6 +37,13 @@ LumBubbleMessage::LumBubbleMessage(const LumBubbleInfo* info, int textScale)
     , nameX(0)
     , nameBaseline(0)
     , selectedFromAbove(false)
+    , layingOut(false)
+    , builtContentWidth(0)
+    , builtBlocks(0)
+    , laidOut(false)
+    , linesHeld(false)
+    , holdsControls(false)
+    , retention(this)
 {
 }
 
@@ -112,6 +119,10 @@ void LumBubbleMessage::addBlock(std::shared_ptr<ILumBubbleBlock> block)
     if (!block)
         return;
     block->setFont(style().font(fontKind(), textScale));
+    if (block->type() == ILumBubbleBlock::ControlKind) {
+        holdsControls = true;
+        retention.forget();
+    }
     blocks.push_back(std::move(block));
 }
 
@@ -124,17 +135,62 @@ int LumBubbleMessage::height() const
 
 int LumBubbleMessage::layout(int width)
 {
+    // An embedded control may ask its host for a relayout from inside
+    // sizeFor(), that is from inside this layout. Starting again would delete
+    // the lines the running layout is still filling; the nested request gets
+    // the last height, and the running layout's caller gets the final one.
+    if (layingOut)
+        return itemHeight;
     const LumBubbleMessageStyle& s = style();
-    deleteLines();
     fitOuterWidth(width);
     layoutWidth = width;
-    buildContentLines();
+    // The lines depend on nothing but the line limit and the blocks, except
+    // for embedded controls, which are asked again at every layout.
+    const bool sameLimit = laidOut && !holdsControls && contentWidth == builtContentWidth;
+    if (sameLimit && builtBlocks == blocks.size()) {
+        outerWidth = bubbleWidth + s.margin.left() + s.margin.right();
+        return itemHeight;
+    }
+    layingOut = true;
+    // Blocks only ever come at the end, and a block continues the lines the
+    // earlier ones left: building just the new ones gives the same lines.
+    buildContentLines(sameLimit && linesHeld ? builtBlocks : 0, blocks.size());
     sizeBubbleAroundLines();
     itemHeight = bubbleHeight;
     addNameLine();
     itemHeight += s.margin.top() + s.margin.bottom() + s.wholeMarginBottom + s.wholeMarginTop;
     outerWidth = bubbleWidth + s.margin.left() + s.margin.right();
+    laidOut = true;
+    layingOut = false;
     return itemHeight;
+}
+
+void LumBubbleMessage::ensureLines()
+{
+    if (!laidOut || layingOut)
+        return;
+    if (linesHeld) {
+        if (!holdsControls)
+            retention.touch();
+        return;
+    }
+    buildContentLines(0, builtBlocks);
+    for (LumBubbleLine* line : lines)
+        line->arrange();
+}
+
+void LumBubbleMessage::releaseLayout()
+{
+    deleteLines();
+    linesHeld = false;
+    retention.forget();
+}
+
+const std::vector<LumBubbleLine*>& LumBubbleMessage::lineList() const
+{
+    // Logically const: rebuilt lines are the ones that were released.
+    const_cast<LumBubbleMessage*>(this)->ensureLines();
+    return lines;
 }
 
 void LumBubbleMessage::deleteLines()
@@ -157,10 +213,18 @@ void LumBubbleMessage::fitOuterWidth(int width)
     contentWidth = outerWidth - s.margin.left() - s.margin.right() - inner;
 }
 
-void LumBubbleMessage::buildContentLines()
+void LumBubbleMessage::buildContentLines(size_t from, size_t to)
 {
-    for (const auto& block : blocks)
-        block->buildLines(lines, textLayouts, contentWidth, info.isSelf);
+    if (from == 0)
+        deleteLines();
+    for (size_t i = from; i < to; ++i)
+        blocks[i]->buildLines(lines, textLayouts, contentWidth, info.isSelf);
+    builtContentWidth = contentWidth;
+    builtBlocks = to;
+    linesHeld = true;
+    // Controls must see every layout, so their lines are never released.
+    if (!holdsControls)
+        retention.touch();
 }
 
 void LumBubbleMessage::sizeBubbleAroundLines()
@@ -211,6 +275,7 @@ QRect LumBubbleMessage::bubbleRect() const
 
 void LumBubbleMessage::paint(QPainter* painter)
 {
+    ensureLines();
     const LumBubbleMessageStyle& s = style();
     const QPointF start = paintHorizontalStart(painter);
     const QPointF outer(leadingMargin(), s.wholeMarginTop);
@@ -248,13 +313,11 @@ QPointF LumBubbleMessage::paintHorizontalStart(QPainter* painter)
 void LumBubbleMessage::paintAvatar(QPainter* painter)
 {
     const LumBubbleMessageStyle& s = style();
-    QPixmap avatar(info.avatarPath);
-    // A file that does not load leaves nothing to scale or round.
-    if (avatar.isNull() || s.avatarWidth <= 0)
+    // Read, scaled and rounded once, and again only when the file changes.
+    const QPixmap& picture = avatar.picture(info.avatarPath, s.avatarWidth);
+    if (picture.isNull())
         return;
-    avatar = avatar.scaled(s.avatarWidth, s.avatarWidth, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    avatar = convertImgWithRoundCorner(avatar, s.avatarWidth / 2);
-    painter->drawPixmap(s.avatarMargin, s.wholeMarginTop + s.avatarMargin, avatar);
+    painter->drawPixmap(s.avatarMargin, s.wholeMarginTop + s.avatarMargin, picture);
 }
 
 QPointF LumBubbleMessage::paintName(QPainter* painter)
@@ -310,6 +373,7 @@ LumBubbleLine* LumBubbleMessage::lineAt(const QPoint& q) const
 
 std::unique_ptr<LumBubbleLink> LumBubbleMessage::linkAt(const QPoint& p)
 {
+    ensureLines();
     const QPoint q = contentPoint(p);
     if (LumBubbleLine* line = lineAt(q)) {
         const auto piece = std::dynamic_pointer_cast<LumBubbleLinePiece>(line->pieceAt(q));
@@ -323,6 +387,7 @@ std::unique_ptr<LumBubbleLink> LumBubbleMessage::linkAt(const QPoint& p)
 
 void LumBubbleMessage::selectWordAt(int x, int y)
 {
+    ensureLines();
     const QPoint q = contentPoint(x, y);
     if (LumBubbleLine* line = lineAt(q))
         line->selectWordAt(q);
@@ -357,14 +422,23 @@ bool LumBubbleMessage::avatarAt(const QPoint& p, quint64& userId) const
 void LumBubbleMessage::clearSelection()
 {
     selectedFromAbove = false;
-    for (LumBubbleLine* line : lines)
-        line->clearSelection();
+    if (linesHeld || !laidOut) {
+        for (LumBubbleLine* line : lines)
+            line->clearSelection();
+        return;
+    }
+    // Released lines: every block that had pieces gets what its pieces would
+    // have passed on. Only control blocks tell anyone, and their messages
+    // keep their lines.
+    for (size_t i = 0; i < builtBlocks; ++i)
+        blocks[i]->clearSelection();
 }
 
 void LumBubbleMessage::select(const QPoint& from, const QPoint& to, std::vector<QRect>& rects)
 {
     if (from.y() < 0)
         selectedFromAbove = true;
+    ensureLines();
     const QPoint a = contentPoint(from);
     const QPoint b = contentPoint(to);
     const QPoint o = contentPoint(0, 0);

@@ -4,9 +4,18 @@
 // right). Points given to the operations are item coordinates; lines and
 // pieces live in content coordinates, whose origin is the content's top-left
 // corner inside the bubble (contentPoint() converts).
+//
+// The lines, pieces and text layouts are built again only when the line limit
+// or the blocks changed since the last layout; a message that holds embedded
+// controls builds them at every layout, since a control may want another size.
+// While a message is not in use its lines may be released; they are rebuilt,
+// identically, on demand (the selection lives in the blocks).
 
 #include "ILumBubbleItem.h"
+#include "ILumBubbleLayoutHolder.h"
+#include "LumBubbleAvatar.h"
 #include "LumBubbleInfo.h"
+#include "LumBubbleLayoutRetention.h"
 
 #include <QColor>
 #include <QPointF>
@@ -20,7 +29,7 @@ class QTextLayout;
 class ILumBubbleBlock;
 class LumBubbleLine;
 
-class LumBubbleMessage : public ILumBubbleItem {
+class LumBubbleMessage : public ILumBubbleItem, private ILumBubbleLayoutHolder {
 public:
     LumBubbleMessage(const LumBubbleInfo* info, int textScale);
     ~LumBubbleMessage() override;
@@ -53,7 +62,8 @@ public:
     // and the widest a content line may be.
     QRect bubbleRect() const;
     int maxLineWidth() const { return contentWidth; }
-    const std::vector<LumBubbleLine*>& lineList() const { return lines; }
+    // The lines of the last layout (built again first when released).
+    const std::vector<LumBubbleLine*>& lineList() const;
 
 private:
     // Side rules.
@@ -70,9 +80,13 @@ private:
     // Layout steps.
     void deleteLines();
     void fitOuterWidth(int width);
-    void buildContentLines();
+    // Builds blocks [from, to) onto the lines; from 0 starts afresh.
+    void buildContentLines(size_t from, size_t to);
     void sizeBubbleAroundLines();
     void addNameLine();
+    // The lines of the last layout are there, built again if released.
+    void ensureLines();
+    void releaseLayout() override;
 
     // Painting steps; each returns the translation it made, for undoing.
     QPointF paintHorizontalStart(QPainter* painter);
@@ -98,7 +112,17 @@ private:
     int nameX;
     int nameBaseline;
     bool selectedFromAbove;
+    // True while layout() runs; see there.
+    bool layingOut;
     std::vector<std::shared_ptr<ILumBubbleBlock>> blocks;
     std::vector<LumBubbleLine*> lines;
     std::vector<QTextLayout*> textLayouts;
+    // What the lines were built from: the line limit and how many blocks.
+    int builtContentWidth;
+    size_t builtBlocks;
+    bool laidOut;
+    bool linesHeld;
+    bool holdsControls;
+    LumBubbleAvatar avatar;
+    LumBubbleLayoutRetention retention;
 };

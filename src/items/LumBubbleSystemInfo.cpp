@@ -24,6 +24,10 @@ LumBubbleSystemInfo::LumBubbleSystemInfo(int textScale, SeverityLevel level)
     , boxHeight(0)
     , boxWidth(0)
     , laidOut(false)
+    , builtLineWidth(0)
+    , builtBlocks(0)
+    , linesHeld(false)
+    , retention(this)
 {
     if (const char* key = iconKey(level))
         icon = QPixmap(QString::fromUtf8(getStyleString(key).c_str()));
@@ -77,15 +81,58 @@ int LumBubbleSystemInfo::height() const
 int LumBubbleSystemInfo::layout(int width)
 {
     const LumBubbleSystemInfoStyle& s = style();
-    deleteLines();
     boxWidth = width - s.textMargin.right() - s.textMargin.left();
     const int avail = lineWidthFor(boxWidth);
-    // Never the local user's side: links take the other users' colour.
-    for (const auto& block : blocks)
-        block->buildLines(lines, textLayouts, avail, false);
+    // The lines depend on nothing but the line width and the blocks.
+    const bool sameWidth = laidOut && avail == builtLineWidth;
+    if (sameWidth && builtBlocks == blocks.size())
+        return height();
+    // Blocks only ever come at the end, and a block continues the lines the
+    // earlier ones left: building just the new ones gives the same lines.
+    buildBlockLines(sameWidth && linesHeld ? builtBlocks : 0, blocks.size(), avail);
     boxHeight = stackLines() + s.bgMargin.top() + s.bgMargin.bottom() + s.bgStretch;
     laidOut = true;
     return height();
+}
+
+void LumBubbleSystemInfo::buildBlockLines(size_t from, size_t to, int lineWidth)
+{
+    if (from == 0)
+        deleteLines();
+    // Never the local user's side: links take the other users' colour.
+    for (size_t i = from; i < to; ++i)
+        blocks[i]->buildLines(lines, textLayouts, lineWidth, false);
+    builtLineWidth = lineWidth;
+    builtBlocks = to;
+    linesHeld = true;
+    retention.touch();
+}
+
+void LumBubbleSystemInfo::ensureLines()
+{
+    if (!laidOut)
+        return;
+    if (linesHeld) {
+        retention.touch();
+        return;
+    }
+    buildBlockLines(0, builtBlocks, builtLineWidth);
+    for (LumBubbleLine* line : lines)
+        line->arrange();
+}
+
+void LumBubbleSystemInfo::releaseLayout()
+{
+    deleteLines();
+    linesHeld = false;
+    retention.forget();
+}
+
+const std::vector<LumBubbleLine*>& LumBubbleSystemInfo::lineList() const
+{
+    // Logically const: rebuilt lines are the ones that were released.
+    const_cast<LumBubbleSystemInfo*>(this)->ensureLines();
+    return lines;
 }
 
 int LumBubbleSystemInfo::lineWidthFor(int box) const
@@ -124,6 +171,7 @@ int LumBubbleSystemInfo::stackLines()
 
 void LumBubbleSystemInfo::paint(QPainter* painter)
 {
+    ensureLines();
     const QPointF box = paintBox(painter);
     paintIcon(painter);
     const QPointF text = paintText(painter);
@@ -183,6 +231,7 @@ LumBubbleLine* LumBubbleSystemInfo::lineAt(const QPoint& q) const
 
 std::unique_ptr<LumBubbleLink> LumBubbleSystemInfo::linkAt(const QPoint& p)
 {
+    ensureLines();
     const QPoint q = contentPoint(p);
     if (LumBubbleLine* line = lineAt(q)) {
         const auto piece = std::dynamic_pointer_cast<LumBubbleLinePiece>(line->pieceAt(q));

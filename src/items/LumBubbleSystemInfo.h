@@ -3,8 +3,14 @@
 // at its left and wrapped text at the icon's right. Points given to the
 // operations are item coordinates; lines live in content coordinates, whose
 // origin is the text's top-left corner inside the box.
+//
+// The lines are built again only when the line width or the blocks changed
+// since the last layout; while the item is not in use they may be released
+// and are then rebuilt, identically, on demand.
 
 #include "ILumBubbleItem.h"
+#include "ILumBubbleLayoutHolder.h"
+#include "LumBubbleLayoutRetention.h"
 #include "SystemInfoMessageInfo.h"
 
 #include <QPixmap>
@@ -19,7 +25,7 @@ class QTextLayout;
 class ILumBubbleBlock;
 class LumBubbleLine;
 
-class LumBubbleSystemInfo : public ILumBubbleItem {
+class LumBubbleSystemInfo : public ILumBubbleItem, private ILumBubbleLayoutHolder {
 public:
     LumBubbleSystemInfo(int textScale, SeverityLevel level);
     ~LumBubbleSystemInfo() override;
@@ -44,7 +50,8 @@ public:
     // Geometry of the last layout: the box and the widest a line may be.
     QSize boxSize() const { return QSize(boxWidth, boxHeight); }
     int maxLineWidth() const;
-    const std::vector<LumBubbleLine*>& lineList() const { return lines; }
+    // The lines of the last layout (built again first when released).
+    const std::vector<LumBubbleLine*>& lineList() const;
 
 private:
     // The style key of the level's icon; null for levels without one.
@@ -53,7 +60,12 @@ private:
     // Layout steps.
     void deleteLines();
     int lineWidthFor(int boxWidth) const;
+    // Builds blocks [from, to) onto the lines; from 0 starts afresh.
+    void buildBlockLines(size_t from, size_t to, int lineWidth);
     int stackLines();
+    // The lines of the last layout are there, built again if released.
+    void ensureLines();
+    void releaseLayout() override;
 
     // Painting steps; each returns the translation it made, for undoing.
     QPointF paintBox(QPainter* painter);
@@ -70,4 +82,9 @@ private:
     std::vector<QTextLayout*> textLayouts;
     // Like every item, the box has no height before its first layout.
     bool laidOut;
+    // What the lines were built from: the line width and how many blocks.
+    int builtLineWidth;
+    size_t builtBlocks;
+    bool linesHeld;
+    LumBubbleLayoutRetention retention;
 };

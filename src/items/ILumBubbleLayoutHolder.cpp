@@ -1,0 +1,3 @@
+#include "ILumBubbleLayoutHolder.h"
+
+ILumBubbleLayoutHolder::~ILumBubbleLayoutHolder() = default;

@@ -1,0 +1,46 @@
+#pragma once
+// The place of one layout holder in the process-wide list of items that keep
+// their built layout, most recently used first. When more holders are listed
+// than the capacity allows, the least recently used is unlisted and told to
+// release its layout; it rebuilds on demand. So the memory for built layouts
+// stays bounded however long the history grows, while the items being
+// painted, hit-tested or selected keep theirs.
+//
+// GUI thread only, like the items. The list itself is plain pointers, so it
+// needs no destruction at exit.
+
+class ILumBubbleLayoutHolder;
+
+class LumBubbleLayoutRetention {
+public:
+    // Enough for the painted band of any window several times over.
+    static constexpr int DefaultCapacity = 384;
+
+    explicit LumBubbleLayoutRetention(ILumBubbleLayoutHolder* holder);
+    ~LumBubbleLayoutRetention();
+
+    LumBubbleLayoutRetention(const LumBubbleLayoutRetention&) = delete;
+    LumBubbleLayoutRetention& operator=(const LumBubbleLayoutRetention&) = delete;
+
+    // The holder holds a built layout and is being used: it moves to the
+    // front, and the least recently used holders beyond the capacity release
+    // theirs. The caller is never among them.
+    void touch();
+    // The holder no longer holds a built layout.
+    void forget();
+    bool isListed() const { return listed; }
+
+    // How many holders may keep a built layout at once (at least 1).
+    static int capacity();
+    static void setCapacity(int holders);
+    static int listedCount();
+
+private:
+    void unlink();
+    static void releaseBeyondCapacity();
+
+    ILumBubbleLayoutHolder* const holder;
+    LumBubbleLayoutRetention* newer;
+    LumBubbleLayoutRetention* older;
+    bool listed;
+};
