@@ -2,6 +2,9 @@
 
 #include "LumBubbleStyleValue.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace {
 constexpr int FullScale = 100;
 }
@@ -34,8 +37,12 @@ QFontMetrics& LumBubbleFontCache::metrics(Metrics& metrics, Fonts& fonts, int ke
 
 int LumBubbleFontCache::scaledPixelSize(int pixelSize, int textScale)
 {
-    // Integer division truncates toward zero, as wanted.
-    return pixelSize * textScale / FullScale;
+    // Integer division truncates toward zero, as wanted. The product is taken
+    // in 64 bits: a host may pass any scale, and 12 px at a scale of a few
+    // hundred million already overflows an int. What does not fit an int
+    // afterwards is clamped to it.
+    const qint64 scaled = qint64(pixelSize) * textScale / FullScale;
+    return int(std::clamp<qint64>(scaled, INT_MIN, INT_MAX));
 }
 
 QStringList LumBubbleFontCache::substitutions()

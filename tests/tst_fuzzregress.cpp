@@ -1,0 +1,125 @@
+// Inputs the fuzzer found faults with, replayed through the fuzzer's own
+// operation interpreter (fuzz/FuzzProgram.h), which checks after every
+// operation what a host relies on. The seed corpus is replayed as well, so the
+// interpreter itself stays sound. Memory faults among these show in the
+// sanitizer build.
+
+#include "LumBubbleFontCache.h"
+
+// The interpreter is compiled in from the fuzzer's sources, so a fixture means
+// here exactly what it meant to the fuzzer.
+#include "../fuzz/FuzzControl.cpp"
+#include "../fuzz/FuzzImageSet.cpp"
+#include "../fuzz/FuzzInput.cpp"
+#include "../fuzz/FuzzProgram.cpp"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <climits>
+#include <memory>
+
+class tst_FuzzRegress : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void replay_data();
+    void replay();
+    void scaledPixelSizeStaysInRange_data();
+    void scaledPixelSizeStaysInRange();
+
+private:
+    QTemporaryDir imageDirectory;
+    std::unique_ptr<FuzzImageSet> images;
+};
+
+void tst_FuzzRegress::initTestCase()
+{
+    QVERIFY(imageDirectory.isValid());
+    images.reset(new FuzzImageSet(imageDirectory.path()));
+    QVERIFY(QFile::exists(images->path(images->count() - 2)));
+}
+
+void tst_FuzzRegress::replay_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("strictHeights");
+    QTest::addColumn<QString>("knownFault");
+
+    // Found faults, minimised.
+    const QString fixtures = QFINDTESTDATA("fuzz-fixtures");
+    QVERIFY(!fixtures.isEmpty());
+    const QDir fixtureDir(fixtures);
+    // A control asking for a relayout from inside sizeFor() while its message
+    // is laid out: the nested layout deleted the lines being filled.
+    QTest::newRow("relayout requested from inside a control's sizeFor")
+        << fixtureDir.filePath("relayout-from-sizefor.bin") << false << QString();
+    // A text scale of INT_MIN overflowed the font's pixel size.
+    QTest::newRow("hint at a text scale of INT_MIN")
+        << fixtureDir.filePath("text-scale-int-min.bin") << false << QString();
+    // Three huge controls make the content taller than a QWidget can be.
+    QTest::newRow("content taller than the widget size limit, within the limit")
+        << fixtureDir.filePath("taller-than-widget-limit.bin") << false << QString();
+    QTest::newRow("content taller than the widget size limit, exact heights")
+        << fixtureDir.filePath("taller-than-widget-limit.bin") << true
+        << QStringLiteral("the history widget's minimum height is clamped to QWIDGETSIZE_MAX");
+
+    // The seed corpus.
+    const QString corpus = QFINDTESTDATA("../fuzz/corpus");
+    QVERIFY(!corpus.isEmpty());
+    const QDir corpusDir(corpus);
+    const QStringList seeds = corpusDir.entryList(QDir::Files, QDir::Name);
+    QVERIFY(!seeds.isEmpty());
+    for (const QString& seed : seeds) {
+        QTest::newRow(qPrintable(QStringLiteral("seed ") + seed))
+            << corpusDir.filePath(seed) << false << QString();
+    }
+}
+
+void tst_FuzzRegress::replay()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, strictHeights);
+    QFETCH(QString, knownFault);
+
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+    const QByteArray program = file.readAll();
+    QVERIFY(!program.isEmpty());
+
+    QString failure;
+    FuzzProgram interpreter(*images, [&failure](const QString& what) { failure = what; }, strictHeights);
+    const bool sound = interpreter.run(reinterpret_cast<const uint8_t*>(program.constData()), size_t(program.size()));
+    if (!knownFault.isEmpty())
+        QEXPECT_FAIL("", qPrintable(knownFault), Continue);
+    QVERIFY2(sound, qPrintable(failure));
+}
+
+void tst_FuzzRegress::scaledPixelSizeStaysInRange_data()
+{
+    QTest::addColumn<int>("pixelSize");
+    QTest::addColumn<int>("textScale");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("nominal") << 12 << 100 << 12;
+    QTest::newRow("truncated toward zero") << 13 << 150 << 19;
+    QTest::newRow("negative scale truncated toward zero") << 13 << -150 << -19;
+    QTest::newRow("largest scale") << 12 << INT_MAX << int(qint64(12) * INT_MAX / 100);
+    QTest::newRow("smallest scale") << 12 << INT_MIN << int(qint64(12) * INT_MIN / 100);
+    QTest::newRow("largest size and scale clamped") << INT_MAX << INT_MAX << INT_MAX;
+    QTest::newRow("largest size, smallest scale clamped") << INT_MAX << INT_MIN << INT_MIN;
+}
+
+void tst_FuzzRegress::scaledPixelSizeStaysInRange()
+{
+    QFETCH(int, pixelSize);
+    QFETCH(int, textScale);
+    QFETCH(int, expected);
+    QCOMPARE(LumBubbleFontCache::scaledPixelSize(pixelSize, textScale), expected);
+}
+
+QTEST_MAIN(tst_FuzzRegress)
+#include "tst_fuzzregress.moc"
