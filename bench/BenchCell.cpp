@@ -24,6 +24,7 @@ constexpr int WindowWidth = 600;
 constexpr int WindowHeight = 800;
 constexpr int NarrowWidth = 500;
 constexpr double NanosecondsPerMillisecond = 1e6;
+constexpr double BytesPerMiB = 1024.0 * 1024.0;
 
 // Counts the paint events of one widget, to tell a measured paint from one
 // that Qt skipped.
@@ -127,7 +128,7 @@ int BenchCell::run()
     report("load_paints", paints.count);
     if (rssBefore > 0 && rssAfter > 0 && options.count > 0)
         report("mem_bytes_per_msg", double(rssAfter - rssBefore) / options.count);
-    report("rss_after_load_mib", double(rssAfter) / (1024.0 * 1024.0));
+    report("rss_after_load_mib", double(rssAfter) / BytesPerMiB);
 
     // Scroll: page by page upwards from the bottom; back to the bottom when
     // the top is reached (rare: the conversations are many pages long).

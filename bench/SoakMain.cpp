@@ -30,6 +30,7 @@ constexpr int WindowHeight = 800;
 constexpr double AllowedGrowth = 0.10;
 constexpr int ComparedClear = 3;
 constexpr double BytesPerMiB = 1024.0 * 1024.0;
+constexpr double NanosecondsPerSecond = 1e9;
 
 int fail(const QString& message)
 {
@@ -108,7 +109,7 @@ int main(int argc, char** argv)
         QElapsedTimer roundTimer;
         roundTimer.start();
         const SoakRound::Result result = round.run(messages, seed);
-        const double roundSeconds = double(roundTimer.nsecsElapsed()) / 1e9;
+        const double roundSeconds = double(roundTimer.nsecsElapsed()) / NanosecondsPerSecond;
         if (!result.finished) {
             std::printf("round %d: the budget of %.0f s ran out (after %.1f s in this round)\n", r, budget,
                         roundSeconds);
