@@ -1,10 +1,60 @@
 #include "LumBubbleBlockImage.h"
 
+#include <QDateTime>
+#include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 
 #include <algorithm>
 
+namespace {
+
+// Past this many files the table of shared images starts afresh; blocks keep
+// the images they have.
+constexpr int SharedImageLimit = 64;
+
+struct SharedImage {
+    qint64 fileSize = 0;
+    QDateTime modified;
+    qint64 maxPixels = 0;
+    QImage image;
+};
+
+QHash<QString, SharedImage>& sharedImages()
+{
+    static QHash<QString, SharedImage> images;
+    return images;
+}
+
+} // namespace
+
 QImage LumBubbleBlockImage::load(const QString& path, qint64 maxPixels)
+{
+    const QFileInfo file(path);
+    if (path.isEmpty() || !file.exists())
+        return decode(path, maxPixels);
+    const qint64 fileSize = file.size();
+    const QDateTime modified = file.lastModified();
+    QHash<QString, SharedImage>& images = sharedImages();
+    const auto found = images.constFind(path);
+    if (found != images.constEnd() && found->fileSize == fileSize && found->modified == modified
+        && found->maxPixels == maxPixels)
+        return found->image;
+
+    const QImage image = decode(path, maxPixels);
+    if (image.sizeInBytes() > SharedBytesLimit)
+        return image;
+    if (images.size() >= SharedImageLimit && !images.contains(path))
+        images.clear();
+    SharedImage& entry = images[path];
+    entry.fileSize = fileSize;
+    entry.modified = modified;
+    entry.maxPixels = maxPixels;
+    entry.image = image;
+    return image;
+}
+
+QImage LumBubbleBlockImage::decode(const QString& path, qint64 maxPixels)
 {
     QImageReader reader(path);
     // Ask the header first: decoding allocates the whole image before a single
