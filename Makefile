@@ -1,11 +1,13 @@
 # Entry points: `make demo` (the demo chat window; headless it writes demo.png)
 # and `make test` (set up, build, run the tests). Build folders live in build/.
+# `make fuzz` runs the libFuzzer target for FUZZ_SECONDS from the seed corpus;
+# `make memcheck` runs the tests under valgrind.
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CCACHE := $(shell command -v ccache 2>/dev/null)
 CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE))
 
-.PHONY: all setup build test sanitize demo clean
+.PHONY: all setup build test sanitize fuzz memcheck demo clean
 
 all: build
 
@@ -30,6 +32,48 @@ sanitize: setup build/sanitize/CMakeCache.txt
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
 		ctest --output-on-failure -j $(JOBS)
+
+# The fuzzer: clang with libFuzzer, ASan and UBSan, its own CMake project so
+# the normal builds stay as they are. It runs on a scratch copy of the seed
+# corpus; a crash, sanitizer report, leak or broken invariant fails the target.
+FUZZ_SECONDS ?= 60
+FUZZ_RUN := build/fuzz/run
+
+build/fuzz/CMakeCache.txt:
+	@scripts/setup fuzz
+	cmake -S fuzz -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+		$(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE))
+
+fuzz: build/fuzz/CMakeCache.txt
+	@scripts/setup fuzz
+	cmake --build build/fuzz --target lumbubble_fuzz -j $(JOBS)
+	rm -rf $(FUZZ_RUN) && mkdir -p $(FUZZ_RUN)/corpus $(FUZZ_RUN)/artifacts
+	cp fuzz/corpus/* $(FUZZ_RUN)/corpus/
+	cd $(FUZZ_RUN) && QT_QPA_PLATFORM=offscreen \
+		ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
+		../lumbubble_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=30 -print_final_stats=1 \
+			-artifact_prefix=artifacts/ corpus
+
+# The test suite under valgrind memcheck, on a plain Debug build: any memory
+# error or definite leak in a test program fails it. Regular expressions run
+# without PCRE2's JIT, whose generated code valgrind cannot follow.
+MEMCHECK_OPTIONS := --leak-check=full --errors-for-leak-kinds=definite --error-exitcode=1 \
+	--suppressions=$(CURDIR)/scripts/valgrind.supp --gen-suppressions=all --num-callers=30
+
+build/memcheck/CMakeCache.txt:
+	@scripts/setup memcheck
+	cmake -S . -B build/memcheck -DCMAKE_BUILD_TYPE=Debug $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE))  \
+		-DLUMBUBBLE_BUILD_BENCH=OFF
+
+memcheck: build/memcheck/CMakeCache.txt
+	@scripts/setup memcheck
+	cmake --build build/memcheck -j $(JOBS)
+	cd build/memcheck && QT_ENABLE_REGEXP_JIT=0 ctest --output-on-failure -j $(JOBS) --timeout 3000 \
+		--overwrite MemoryCheckCommand=$$(command -v valgrind) \
+		--overwrite "MemoryCheckCommandOptions=$(MEMCHECK_OPTIONS)" \
+		-T memcheck
 
 demo: build
 	@scripts/run-demo build/release
