@@ -1,5 +1,6 @@
 #include "BenchProcess.h"
 
+#include <malloc.h>
 #include <sched.h>
 
 #include <cstdio>
@@ -28,6 +29,11 @@ qint64 residentBytes()
     }
     std::fclose(status);
     return kib < 0 ? -1 : kib * BytesPerKiB;
+}
+
+void releaseFreeHeap()
+{
+    malloc_trim(0);
 }
 
 int lastAllowedCpu()

@@ -8,6 +8,10 @@ namespace benchprocess {
 // VmRSS from /proc/self/status, in bytes; -1 when it cannot be read.
 qint64 residentBytes();
 
+// Returns the allocator's free memory to the system (glibc's malloc_trim), so
+// that the resident memory comes close to what is in use.
+void releaseFreeHeap();
+
 // The highest-numbered CPU this process may run on, or -1 when unknown.
 int lastAllowedCpu();
 

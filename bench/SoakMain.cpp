@@ -2,7 +2,7 @@
 // selects and copies all of it, clears it, and does that again; checks that
 // every copy holds every message and that clearing gives the memory back.
 //
-//   lumbubble-soak [--messages 100000] [--rounds 3] [--budget SECONDS] [--seed S]
+//   lumbubble-soak [--messages 100000] [--rounds 3] [--budget SECONDS] [--seed S] [--trim]
 //
 // Exit code 0: all copies complete and the resident memory after the third
 // clear (the last, with fewer rounds) at most 10 % above that after the first;
@@ -67,7 +67,10 @@ int main(int argc, char** argv)
                                           QStringLiteral("SECONDS"), QStringLiteral("0"));
     const QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Seed of the conversation."),
                                         QStringLiteral("S"), QString::number(BenchConversation::DefaultSeed));
-    parser.addOptions({messagesOption, roundsOption, budgetOption, seedOption});
+    const QCommandLineOption trimOption(QStringLiteral("trim"),
+                                        QStringLiteral("After each clear, return the allocator's free memory to the "
+                                                       "system and check the resident memory measured then."));
+    parser.addOptions({messagesOption, roundsOption, budgetOption, seedOption, trimOption});
     parser.process(app);
 
     bool ok = false;
@@ -102,7 +105,8 @@ int main(int argc, char** argv)
 
     QElapsedTimer clock;
     clock.start();
-    SoakRound round(view, assets, clock, budget);
+    const bool trim = parser.isSet(trimOption);
+    SoakRound round(view, assets, clock, budget, trim);
     QVector<qint64> afterClear;
     bool copiesComplete = true;
     for (int r = 1; r <= rounds; ++r) {
@@ -123,10 +127,13 @@ int main(int argc, char** argv)
         std::printf("  copy: %d characters, %d of %d messages%s%s\n", result.copiedCharacters, result.found,
                     result.expected, complete ? " (all)" : "; missing for example: ",
                     complete ? "" : qPrintable(joined(result.missing)));
-        std::printf("  resident memory after clear: %.1f MiB\n", double(result.residentAfterClear) / BytesPerMiB);
+        std::printf("  resident memory after clear: %.1f MiB", double(result.residentAfterClear) / BytesPerMiB);
+        if (trim)
+            std::printf(", after returning free memory: %.1f MiB", double(result.residentAfterTrim) / BytesPerMiB);
+        std::printf("\n");
         std::fflush(stdout);
         copiesComplete = copiesComplete && complete;
-        afterClear.append(result.residentAfterClear);
+        afterClear.append(trim ? result.residentAfterTrim : result.residentAfterClear);
     }
 
     bool memoryOk = true;

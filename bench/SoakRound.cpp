@@ -54,11 +54,12 @@ void sendMouse(QWidget* target, QEvent::Type type, const QPoint& pos, Qt::MouseB
 } // namespace
 
 SoakRound::SoakRound(LumBubbleBrowserView* view, const BenchAssets& assets, const QElapsedTimer& clock,
-                     double budgetSeconds)
+                     double budgetSeconds, bool trimHeap)
     : view(view)
     , assets(assets)
     , clock(clock)
     , budgetSeconds(budgetSeconds)
+    , trimHeap(trimHeap)
 {
 }
 
@@ -208,18 +209,27 @@ SoakRound::Result SoakRound::run(int messages, quint32 seed)
     result.selectSeconds = seconds(phase);
 
     phase.restart();
-    QGuiApplication::clipboard()->clear();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
     view->copySelected();
-    const QString copied = QGuiApplication::clipboard()->text();
-    result.copySeconds = seconds(phase);
-    result.copiedCharacters = copied.size();
-    check(copied, markers, result);
+    {
+        const QString copied = clipboard->text();
+        result.copySeconds = seconds(phase);
+        result.copiedCharacters = copied.size();
+        check(copied, markers, result);
+    }
+    // The copy is not the view's memory: drop it before measuring.
+    clipboard->clear();
 
     phase.restart();
     view->clearMessages();
     QCoreApplication::processEvents();
     result.clearSeconds = seconds(phase);
     result.residentAfterClear = benchprocess::residentBytes();
+    if (trimHeap) {
+        benchprocess::releaseFreeHeap();
+        result.residentAfterTrim = benchprocess::residentBytes();
+    }
     result.finished = true;
     return result;
 }

@@ -25,11 +25,14 @@ public:
         QVector<int> missing;    // the first few markers not found
         int copiedCharacters = 0;
         qint64 residentAfterClear = -1;
+        qint64 residentAfterTrim = -1; // with trimHeap only
     };
 
-    // The budget counts from `clock`'s start; 0 means none.
+    // The budget counts from `clock`'s start; 0 means none. With trimHeap the
+    // allocator returns its free memory to the system after each clear, and
+    // the round measures the resident memory once more.
     SoakRound(LumBubbleBrowserView* view, const BenchAssets& assets, const QElapsedTimer& clock,
-              double budgetSeconds);
+              double budgetSeconds, bool trimHeap);
 
     Result run(int messages, quint32 seed);
 
@@ -45,4 +48,5 @@ private:
     const BenchAssets& assets;
     const QElapsedTimer& clock;
     const double budgetSeconds;
+    const bool trimHeap;
 };
