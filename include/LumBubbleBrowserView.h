@@ -82,6 +82,7 @@ private Q_SLOTS:
 
 private:
     void refit();
+    bool fitAtViewportWidth();
     void updateScrollRange();
     void repaintHistory();
     void syncScrollState();

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -178,6 +179,7 @@ private Q_SLOTS:
 
     void resizeRelaysOutAtViewportWidth();
     void showRelaysOutWhatWasBuiltHidden();
+    void scrollBarDecisionSettles();
 };
 
 void tst_BrowserView::initTestCase()
@@ -201,6 +203,7 @@ void tst_BrowserView::isScrollInBottom_data()
     QTest::newRow("10 above, tolerance -10") << 10 << -10 << true;
     QTest::newRow("11 above, tolerance 10") << 11 << 10 << false;
     QTest::newRow("11 above, tolerance -10") << 11 << -10 << false;
+    QTest::newRow("10 above, tolerance INT_MIN") << 10 << std::numeric_limits<int>::min() << true;
 }
 
 void tst_BrowserView::isScrollInBottom()
@@ -753,4 +756,42 @@ void tst_BrowserView::showRelaysOutWhatWasBuiltHidden()
 }
 
 QTEST_MAIN(tst_BrowserView)
+// A picture shrinks with the line, so near the fold the content can need the
+// scroll bar at the full width but not at the width the bar leaves. Whatever
+// the view's height, the view must come to rest: no endless showing and
+// hiding of the bar, each relaying the other out.
+void tst_BrowserView::scrollBarDecisionSettles()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString picture = dir.filePath("picture.png");
+    QImage image(320, 200, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(picture));
+
+    bool sawBarWithoutRange = false;
+    for (int height = 150; height <= 420; height += 2) {
+        auto view = shownView(QSize(400, height));
+        QVERIFY(view);
+        LumBubbleInfo self;
+        self.isSelf = true;
+        view->beginMessage(&self);
+        view->insertImageBlock(picture);
+        view->endMessage(QString(), true);
+        view->insertEventMsg(QStringLiteral("event"), true);
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+
+        PaintCounter paints(view->widget());
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        QVERIFY2(paints.count == 0, qPrintable(QStringLiteral("still painting at height %1").arg(height)));
+        const QScrollBar* bar = view->verticalScrollBar();
+        if (bar->isVisible() && bar->maximum() == 0)
+            sawBarWithoutRange = true;
+    }
+    // The heights above include the fold where the bar is kept shown.
+    QVERIFY(sawBarWithoutRange);
+}
+
 #include "tst_browserview.moc"

@@ -60,6 +60,13 @@ void tst_FuzzRegress::replay_data()
     // A text scale of INT_MIN overflowed the font's pixel size.
     QTest::newRow("hint at a text scale of INT_MIN")
         << fixtureDir.filePath("text-scale-int-min.bin") << false << QString();
+    // A refit showed the scroll bar, the narrower viewport came back to
+    // resizeEvent(), whose refit hid it again, and so on down the stack.
+    QTest::newRow("scroll bar shown and hidden by nested refits")
+        << fixtureDir.filePath("scrollbar-oscillation-recursion.bin") << false << QString();
+    // Scroll value plus two page steps overflowed int in the paint band.
+    QTest::newRow("painted band past the end of int")
+        << fixtureDir.filePath("paint-band-overflow.bin") << false << QString();
     // Three huge controls make the content taller than a QWidget can be.
     QTest::newRow("content taller than the widget size limit, within the limit")
         << fixtureDir.filePath("taller-than-widget-limit.bin") << false << QString();

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QScrollBar>
+#include <QVariant>
 
 #include <boost/bind/bind.hpp>
 
@@ -44,10 +45,45 @@ LumBubbleBrowserView::LumBubbleBrowserView(QWidget* parent, int textScale)
 
 LumBubbleBrowserView::~LumBubbleBrowserView() = default;
 
+namespace {
+// The view whose refit is running. The scroll range update may show or hide
+// the scroll bar and so resize the viewport, which comes straight back into
+// resizeEvent(); that nested refit is skipped.
+const LumBubbleBrowserView* refittingView = nullptr;
+
+// Set on a view while it keeps its vertical bar shown because the content
+// needs the bar at the full width but not at the width the bar leaves
+// (pictures shrink with the line). Without that, showing and hiding the bar
+// would relay each other out for ever.
+const char* const PinnedBarProperty = "lumbubbleBarPinned";
+} // namespace
+
 void LumBubbleBrowserView::refit()
 {
-    historyWidget->resizeHistory(viewport()->size());
+    if (refittingView == this)
+        return;
+    const LumBubbleBrowserView* const outer = refittingView;
+    refittingView = this;
+    if (property(PinnedBarProperty).toBool()) {
+        setProperty(PinnedBarProperty, false);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
+    if (!fitAtViewportWidth() && !fitAtViewportWidth()) {
+        setProperty(PinnedBarProperty, true);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        fitAtViewportWidth();
+    }
+    refittingView = outer;
+}
+
+// Lays the history out at the viewport's size and brings the scroll range up
+// to date; false when that showed or hid the bar and so changed the width.
+bool LumBubbleBrowserView::fitAtViewportWidth()
+{
+    const QSize size = viewport()->size();
+    historyWidget->resizeHistory(size);
     updateScrollRange();
+    return viewport()->size() == size;
 }
 
 // A resizable scroll area takes its widget's new minimum height into the
@@ -204,8 +240,9 @@ int LumBubbleBrowserView::getContentHeight()
 
 bool LumBubbleBrowserView::isScrollInBottom(int tolerance)
 {
+    // In 64 bits: the absolute value of INT_MIN does not fit an int.
     const QScrollBar* bar = verticalScrollBar();
-    return std::abs(bar->maximum() - bar->value()) <= std::abs(tolerance);
+    return std::llabs(qint64(bar->maximum()) - bar->value()) <= std::llabs(qint64(tolerance));
 }
 
 void LumBubbleBrowserView::scrollToBottom()

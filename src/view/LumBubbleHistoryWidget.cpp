@@ -16,6 +16,9 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <cstdlib>
+#include <limits>
+
 namespace {
 QString copyActionText()
 {
@@ -31,6 +34,14 @@ enum DragDirection {
     DragDown = 1,
     DragNone = 2,
 };
+
+// The bottom of the painted band: the scroll value plus two page steps, both
+// given by the host, kept within int.
+int bandBottom(int scrollValue, int pageStep)
+{
+    const qint64 bottom = qint64(scrollValue) + 2 * qint64(pageStep);
+    return int(qBound<qint64>(std::numeric_limits<int>::min(), bottom, std::numeric_limits<int>::max()));
+}
 } // namespace
 
 LumBubbleHistoryWidget::LumBubbleHistoryWidget(QWidget* parent, int textScale)
@@ -255,7 +266,7 @@ void LumBubbleHistoryWidget::paintEvent(QPaintEvent*)
 {
     fitHeight(history.relayout(width()) + bottomHeight);
     QPainter painter(this);
-    history.paint(&painter, scrollValue, scrollValue + 2 * pageStep);
+    history.paint(&painter, scrollValue, bandBottom(scrollValue, pageStep));
 }
 
 void LumBubbleHistoryWidget::clearDragSelection()
@@ -303,7 +314,8 @@ void LumBubbleHistoryWidget::mouseMoveEvent(QMouseEvent* e)
 {
     const QPoint p = e->pos();
     if (leftPressed) {
-        if ((p - pressPos).manhattanLength() >= QApplication::startDragDistance())
+        if (std::llabs(qint64(p.x()) - pressPos.x()) + std::llabs(qint64(p.y()) - pressPos.y())
+            >= QApplication::startDragDistance())
             dragging = true;
         if (dragging) {
             selectionRects.clear();
