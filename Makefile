@@ -112,3 +112,10 @@ check-exports: build
 
 theme-doc: build/release/CMakeCache.txt
 	JOBS=$(JOBS) scripts/update-theme-doc build/release
+
+# The benchmark once at N = 1000, to show it still builds and runs.
+.PHONY: bench-ci
+bench-ci: setup
+	cmake -S . -B build/bench $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+	cmake --build build/bench --target lumbubble-bench -j $(JOBS)
+	QT_QPA_PLATFORM=offscreen build/bench/bench/lumbubble-bench --n 1000 --runs 1 --json build/bench/bench-ci.json
