@@ -3,6 +3,7 @@
 # `make fuzz` runs the libFuzzer target for FUZZ_SECONDS from the seed corpus;
 # `make memcheck` runs the tests under valgrind.
 
+MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CCACHE := $(shell command -v ccache 2>/dev/null)
 CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE))
@@ -95,7 +96,7 @@ bench: setup
 soak: setup
 	cmake -S . -B build/bench $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 	cmake --build build/bench --target lumbubble-soak -j $(JOBS)
-	QT_QPA_PLATFORM=offscreen build/bench/bench/lumbubble-soak $(SOAK_ARGS)
+	QT_QPA_PLATFORM=offscreen build/bench/bench/lumbubble-soak --trim $(SOAK_ARGS)
 
 # Package checks. `make install-check` installs into a temporary prefix, builds
 # examples/consumer against it (find_package and pkg-config) and runs it, also
