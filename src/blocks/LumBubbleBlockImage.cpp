@@ -1,7 +1,7 @@
 #include "LumBubbleBlockImage.h"
 
-#include <QDateTime>
-#include <QFileInfo>
+#include "LumBubbleFileStamp.h"
+
 #include <QHash>
 #include <QImageReader>
 
@@ -14,8 +14,7 @@ namespace {
 constexpr int SharedImageLimit = 64;
 
 struct SharedImage {
-    qint64 fileSize = 0;
-    QDateTime modified;
+    LumBubbleFileStamp stamp;
     qint64 maxPixels = 0;
     QImage image;
 };
@@ -30,15 +29,12 @@ QHash<QString, SharedImage>& sharedImages()
 
 QImage LumBubbleBlockImage::load(const QString& path, qint64 maxPixels)
 {
-    const QFileInfo file(path);
-    if (path.isEmpty() || !file.exists())
+    const LumBubbleFileStamp stamp = LumBubbleFileStamp::of(path);
+    if (!stamp.exists())
         return decode(path, maxPixels);
-    const qint64 fileSize = file.size();
-    const QDateTime modified = file.lastModified();
     QHash<QString, SharedImage>& images = sharedImages();
     const auto found = images.constFind(path);
-    if (found != images.constEnd() && found->fileSize == fileSize && found->modified == modified
-        && found->maxPixels == maxPixels)
+    if (found != images.constEnd() && found->stamp == stamp && found->maxPixels == maxPixels)
         return found->image;
 
     const QImage image = decode(path, maxPixels);
@@ -47,8 +43,7 @@ QImage LumBubbleBlockImage::load(const QString& path, qint64 maxPixels)
     if (images.size() >= SharedImageLimit && !images.contains(path))
         images.clear();
     SharedImage& entry = images[path];
-    entry.fileSize = fileSize;
-    entry.modified = modified;
+    entry.stamp = stamp;
     entry.maxPixels = maxPixels;
     entry.image = image;
     return image;

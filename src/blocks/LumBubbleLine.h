@@ -3,7 +3,7 @@
 // spacing, aligned at the line's bottom edge. All points are in the item's
 // content coordinates, the space of top() and of the piece positions.
 
-#include <QList>
+#include <QVector>
 #include <QPoint>
 
 #include <memory>
@@ -38,9 +38,11 @@ public:
     // Every piece that contains p gets the double click, not only the first.
     void selectWordAt(const QPoint& p);
 
-    const QList<std::shared_ptr<ILumBubbleLinePiece>>& pieceList() const { return pieces; }
+    const QVector<std::shared_ptr<ILumBubbleLinePiece>>& pieceList() const { return pieces; }
 
 private:
-    QList<std::shared_ptr<ILumBubbleLinePiece>> pieces;
+    // Stored in place, not one allocation per piece: items keep their lines
+    // between layouts.
+    QVector<std::shared_ptr<ILumBubbleLinePiece>> pieces;
     int lineTop;
 };

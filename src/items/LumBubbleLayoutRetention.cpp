@@ -16,7 +16,6 @@ LumBubbleLayoutRetention::LumBubbleLayoutRetention(ILumBubbleLayoutHolder* holde
     : holder(holder)
     , newer(nullptr)
     , older(nullptr)
-    , listed(false)
 {
 }
 
@@ -25,11 +24,17 @@ LumBubbleLayoutRetention::~LumBubbleLayoutRetention()
     forget();
 }
 
+bool LumBubbleLayoutRetention::isListed() const
+{
+    // Every listed entry but the newest has a newer one.
+    return newest == this || newer != nullptr;
+}
+
 void LumBubbleLayoutRetention::touch()
 {
-    if (listed && newest == this)
+    if (newest == this)
         return;
-    if (listed)
+    if (isListed())
         unlink();
     older = newest;
     newer = nullptr;
@@ -38,14 +43,13 @@ void LumBubbleLayoutRetention::touch()
     newest = this;
     if (!oldest)
         oldest = this;
-    listed = true;
     ++listedHolders;
     releaseBeyondCapacity();
 }
 
 void LumBubbleLayoutRetention::forget()
 {
-    if (listed)
+    if (isListed())
         unlink();
 }
 
@@ -61,7 +65,6 @@ void LumBubbleLayoutRetention::unlink()
         oldest = newer;
     newer = nullptr;
     older = nullptr;
-    listed = false;
     --listedHolders;
 }
 

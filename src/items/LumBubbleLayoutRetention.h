@@ -28,7 +28,7 @@ public:
     void touch();
     // The holder no longer holds a built layout.
     void forget();
-    bool isListed() const { return listed; }
+    bool isListed() const;
 
     // How many holders may keep a built layout at once (at least 1).
     static int capacity();
@@ -40,7 +40,8 @@ private:
     static void releaseBeyondCapacity();
 
     ILumBubbleLayoutHolder* const holder;
+    // Neighbours in the list; both null for the only entry and for one that
+    // is not listed.
     LumBubbleLayoutRetention* newer;
     LumBubbleLayoutRetention* older;
-    bool listed;
 };

@@ -182,6 +182,9 @@ void LumBubbleMessage::ensureLines()
 void LumBubbleMessage::releaseLayout()
 {
     deleteLines();
+    // The vectors' room too: a released item keeps nothing of its layout.
+    std::vector<LumBubbleLine*>().swap(lines);
+    std::vector<QTextLayout*>().swap(textLayouts);
     linesHeld = false;
     retention.forget();
 }
@@ -220,7 +223,7 @@ void LumBubbleMessage::buildContentLines(size_t from, size_t to)
     for (size_t i = from; i < to; ++i)
         blocks[i]->buildLines(lines, textLayouts, contentWidth, info.isSelf);
     builtContentWidth = contentWidth;
-    builtBlocks = to;
+    builtBlocks = quint32(to);
     linesHeld = true;
     // Controls must see every layout, so their lines are never released.
     if (!holdsControls)

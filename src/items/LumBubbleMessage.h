@@ -64,6 +64,9 @@ public:
     int maxLineWidth() const { return contentWidth; }
     // The lines of the last layout (built again first when released).
     const std::vector<LumBubbleLine*>& lineList() const;
+    // Whether a block is an embedded control, which is asked for its size at
+    // every layout and shown and hidden with the message.
+    bool holdsEmbeddedControls() const { return holdsControls; }
 
 private:
     // Side rules.
@@ -119,7 +122,7 @@ private:
     std::vector<QTextLayout*> textLayouts;
     // What the lines were built from: the line limit and how many blocks.
     int builtContentWidth;
-    size_t builtBlocks;
+    quint32 builtBlocks;
     bool laidOut;
     bool linesHeld;
     bool holdsControls;

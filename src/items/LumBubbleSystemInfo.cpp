@@ -124,6 +124,9 @@ void LumBubbleSystemInfo::ensureLines()
 void LumBubbleSystemInfo::releaseLayout()
 {
     deleteLines();
+    // The vectors' room too: a released item keeps nothing of its layout.
+    std::vector<LumBubbleLine*>().swap(lines);
+    std::vector<QTextLayout*>().swap(textLayouts);
     linesHeld = false;
     retention.forget();
 }

@@ -25,6 +25,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+#include <climits>
+
 namespace {
 // Separates the copied parts of consecutive items.
 const QString ItemSeparator = QStringLiteral("\n");
@@ -52,11 +55,23 @@ void addTextBlocks(Target& target, const QString& text)
 }
 } // namespace
 
+namespace {
+// Marks the absence of items of negative height among the valid tops.
+constexpr int NoNegativeHeight = INT_MAX;
+} // namespace
+
 LumBubbleHistory::LumBubbleHistory(int textScale)
     : selectionActive(false)
     , layoutWidth(0)
     , topHeight(getStyleInt("msg_bubble_top_height"))
     , textScale(textScale)
+    , tops(1, topHeight)
+    , validTops(0)
+    , firstNegative(NoNegativeHeight)
+    , laidOutAll(false)
+    , laidOutWidth(0)
+    , openMessageListed(false)
+    , openSystemInfoListed(false)
 {
 }
 
@@ -68,24 +83,127 @@ void LumBubbleHistory::updateTextScale(int scale)
     textScale = scale;
 }
 
+// ---- Positions -------------------------------------------------------------
+
+void LumBubbleHistory::heightsChangedFrom(int index) const
+{
+    validTops = std::max(0, std::min(validTops, index));
+    if (firstNegative >= validTops)
+        firstNegative = NoNegativeHeight;
+}
+
+void LumBubbleHistory::updateTops() const
+{
+    const int count = items.size();
+    validTops = std::min(validTops, count);
+    tops.resize(size_t(count) + 1);
+    tops[0] = topHeight;
+    for (int i = validTops; i < count; ++i) {
+        const int h = items[i]->height();
+        tops[size_t(i) + 1] = tops[size_t(i)] + h;
+        if (h < 0 && firstNegative == NoNegativeHeight)
+            firstNegative = i;
+    }
+    validTops = count;
+}
+
+bool LumBubbleHistory::topsOrdered() const
+{
+    return firstNegative == NoNegativeHeight;
+}
+
 int LumBubbleHistory::relayout(int width)
 {
     layoutWidth = width;
-    int total = topHeight;
-    for (const auto& item : items)
-        total += item->layout(width);
-    return total;
+    if (laidOutAll && width == laidOutWidth)
+        return relayoutChanged(width);
+
+    // Another width: every item, in list order.
+    int count = items.size();
+    tops.resize(size_t(count) + 1);
+    tops[0] = topHeight;
+    firstNegative = NoNegativeHeight;
+    for (int i = 0; i < count && i < items.size(); ++i) {
+        // Held here: an embedded control may get the host to change the list
+        // from inside the layout.
+        const std::shared_ptr<ILumBubbleItem> item = items[i];
+        const int h = item->layout(width);
+        tops[size_t(i) + 1] = tops[size_t(i)] + h;
+        if (h < 0 && firstNegative == NoNegativeHeight)
+            firstNegative = i;
+    }
+    validTops = count;
+    if (items.size() != count) {
+        heightsChangedFrom(0);
+        updateTops();
+        count = items.size();
+    }
+    laidOutAll = true;
+    laidOutWidth = width;
+    unlaid.clear();
+    return tops[size_t(count)];
+}
+
+int LumBubbleHistory::relayoutChanged(int width)
+{
+    // Everything else was laid out at this width and has not changed since,
+    // so its layout would give the height it has.
+    for (int i : LumBubbleIndexSet::united(watched, unlaid)) {
+        if (i >= items.size())
+            break;
+        const std::shared_ptr<ILumBubbleItem> item = items[i];
+        const int before = item->height();
+        if (item->layout(width) != before)
+            heightsChangedFrom(i);
+    }
+    unlaid.clear();
+    updateTops();
+    return tops[size_t(items.size())];
 }
 
 int LumBubbleHistory::contentHeight() const
 {
-    int total = topHeight;
-    for (const auto& item : items)
-        total += item->height();
-    return total;
+    updateTops();
+    return tops[size_t(items.size())];
 }
 
+// ---- Painting --------------------------------------------------------------
+
 void LumBubbleHistory::paint(QPainter* painter, int top, int bottom)
+{
+    updateTops();
+    if (!topsOrdered()) {
+        paintWalking(painter, top, bottom);
+        return;
+    }
+    const int count = items.size();
+    const auto first = tops.begin();
+    // Skipped: items whose bottom edge lies above `top`; one whose bottom edge
+    // lies exactly on it still counts as visible. Painted: from there, items
+    // whose top is not below `bottom`.
+    const int begin = int(std::lower_bound(first + 1, tops.end(), top) - (first + 1));
+    const int end = int(std::upper_bound(first + begin, first + count, bottom) - first);
+
+    const std::vector<int> hiding = watched.values();
+    auto hidden = hiding.begin();
+    for (; hidden != hiding.end() && *hidden < begin; ++hidden)
+        items[*hidden]->hideControls();
+
+    painter->translate(0, topHeight);
+    painter->translate(0, tops[size_t(begin)] - topHeight);
+    for (int i = begin; i < end; ++i) {
+        const int h = items[i]->height();
+        items[i]->paint(painter);
+        painter->translate(0, h);
+    }
+
+    for (; hidden != hiding.end(); ++hidden) {
+        if (*hidden >= end && *hidden < items.size())
+            items[*hidden]->hideControls();
+    }
+}
+
+void LumBubbleHistory::paintWalking(QPainter* painter, int top, int bottom)
 {
     painter->translate(0, topHeight);
     int y = topHeight;
@@ -109,7 +227,23 @@ void LumBubbleHistory::paint(QPainter* painter, int top, int bottom)
         items[i]->hideControls();
 }
 
+// ---- Hit testing -------------------------------------------------------------
+
 int LumBubbleHistory::itemAt(int y, int& itemTop) const
+{
+    updateTops();
+    if (!topsOrdered())
+        return itemAtWalking(y, itemTop);
+    const int count = items.size();
+    // The last item starting at or above y; bands do not overlap.
+    const int i = int(std::upper_bound(tops.begin(), tops.begin() + count, y) - tops.begin()) - 1;
+    if (i < 0 || y >= tops[size_t(i) + 1])
+        return -1;
+    itemTop = tops[size_t(i)];
+    return i;
+}
+
+int LumBubbleHistory::itemAtWalking(int y, int& itemTop) const
 {
     int top = topHeight;
     for (int i = 0; i < items.size(); ++i) {
@@ -144,6 +278,8 @@ bool LumBubbleHistory::avatarAt(const QPoint& p, quint64& userId)
     return message && message->avatarAt(QPoint(p.x(), p.y() - top), userId);
 }
 
+// ---- Selection ---------------------------------------------------------------
+
 void LumBubbleHistory::selectRange(const QPoint& a, const QPoint& b, std::vector<QRect>& rects)
 {
     selectionActive = true;
@@ -152,36 +288,96 @@ void LumBubbleHistory::selectRange(const QPoint& a, const QPoint& b, std::vector
     const QPoint& from = aFirst ? a : b;
     const QPoint& to = aFirst ? b : a;
 
+    updateTops();
+    if (!topsOrdered()) {
+        selectRangeWalking(from, to, rects);
+        return;
+    }
+    // The span: items whose bottom lies below from.y and whose top is not
+    // below to.y.
+    const int count = items.size();
+    const auto first = tops.begin();
+    const int begin = int(std::upper_bound(first + 1, tops.end(), from.y()) - (first + 1));
+    const int end = std::max(begin, int(std::upper_bound(first, first + count, to.y()) - first));
+
+    // Every item is cleared first; only these can hold anything to clear.
+    const std::vector<int> holding = LumBubbleIndexSet::united(touched, watched);
+    auto held = holding.begin();
+    for (int i = begin; held != holding.end() || i < end;) {
+        if (held != holding.end() && (i >= end || *held < i)) {
+            items[*held]->clearSelection();
+            ++held;
+            continue;
+        }
+        if (held != holding.end() && *held == i)
+            ++held;
+        items[i]->clearSelection();
+        selectItem(i, from, to, rects);
+        ++i;
+    }
+    touched.assignRange(begin, end);
+}
+
+void LumBubbleHistory::selectRangeWalking(const QPoint& from, const QPoint& to, std::vector<QRect>& rects)
+{
+    touched.clear();
     int top = topHeight;
-    for (const auto& item : items) {
-        const int h = item->height();
-        item->clearSelection();
+    for (int i = 0; i < items.size(); ++i) {
+        const int h = items[i]->height();
+        items[i]->clearSelection();
         if (from.y() < top + h && to.y() >= top) {
-            std::vector<QRect> itemRects;
-            item->select(QPoint(from.x(), from.y() - top), QPoint(to.x(), to.y() - top), itemRects);
-            for (const QRect& r : itemRects)
-                rects.push_back(r.translated(0, top));
+            selectItem(i, from, to, rects);
+            touched.insert(i);
         }
         top += h;
     }
 }
 
+void LumBubbleHistory::selectItem(int index, const QPoint& from, const QPoint& to, std::vector<QRect>& rects)
+{
+    // Read now, as the walk over the list would.
+    int top = topHeight;
+    if (topsOrdered()) {
+        top = tops[size_t(index)];
+    } else {
+        for (int i = 0; i < index; ++i)
+            top += items[i]->height();
+    }
+    std::vector<QRect> itemRects;
+    items[index]->select(QPoint(from.x(), from.y() - top), QPoint(to.x(), to.y() - top), itemRects);
+    for (const QRect& r : itemRects)
+        rects.push_back(r.translated(0, top));
+}
+
 void LumBubbleHistory::selectWordAt(const QPoint& p)
 {
     selectionActive = true;
+    updateTops();
+    if (topsOrdered()) {
+        int top = 0;
+        const int i = itemAt(p.y(), top);
+        if (i >= 0) {
+            items[i]->selectWordAt(p.x(), p.y() - top);
+            touched.insert(i);
+        }
+        return;
+    }
     int top = topHeight;
-    for (const auto& item : items) {
-        const int h = item->height();
-        if (top <= p.y() && p.y() < top + h)
-            item->selectWordAt(p.x(), p.y() - top);
+    for (int i = 0; i < items.size(); ++i) {
+        const int h = items[i]->height();
+        if (top <= p.y() && p.y() < top + h) {
+            items[i]->selectWordAt(p.x(), p.y() - top);
+            touched.insert(i);
+        }
         top += h;
     }
 }
 
 void LumBubbleHistory::clearSelection()
 {
-    for (const auto& item : items)
-        item->clearSelection();
+    for (int i : LumBubbleIndexSet::united(touched, watched))
+        items[i]->clearSelection();
+    touched.clear();
     selectionActive = false;
 }
 
@@ -195,11 +391,13 @@ QMimeData* LumBubbleHistory::selectedMimeData()
     QTextDocument document;
     QTextCursor cursor(&document);
     bool copied = false;
-    for (const auto& item : items) {
+    // The others have nothing selected: they would insert nothing, and their
+    // separator would be taken back.
+    for (int i : LumBubbleIndexSet::united(touched, watched)) {
         const bool separated = copied;
         if (separated)
             cursor.insertText(ItemSeparator);
-        if (item->copySelection(cursor))
+        if (items[i]->copySelection(cursor))
             copied = true;
         else if (separated)
             document.undo(); // the item left no trace, so neither does its separator
@@ -211,13 +409,25 @@ QMimeData* LumBubbleHistory::selectedMimeData()
     return mime;
 }
 
+// ---- Removing ----------------------------------------------------------------
+
 void LumBubbleHistory::clearMessages()
 {
-    for (const auto& item : items)
-        item->hideControls();
+    // Only watched items can have embedded widgets to hide.
+    const std::vector<int> hiding = watched.values();
+    for (int i : hiding) {
+        if (i < items.size())
+            items[i]->hideControls();
+    }
     openMessage.reset();
     openSystemInfo.reset();
+    openMessageListed = false;
+    openSystemInfoListed = false;
     items.clear();
+    watched.clear();
+    unlaid.clear();
+    touched.clear();
+    heightsChangedFrom(0);
 }
 
 bool LumBubbleHistory::clearFirstMessage()
@@ -226,7 +436,7 @@ bool LumBubbleHistory::clearFirstMessage()
         return false;
     // Its embedded widgets would otherwise stay on screen where it stood.
     items.first()->hideControls();
-    items.removeFirst();
+    unlistAt(0);
     return true;
 }
 
@@ -235,25 +445,89 @@ bool LumBubbleHistory::clearSecondMessage()
     if (items.size() < 2)
         return false;
     items.at(1)->hideControls();
-    items.removeAt(1);
+    unlistAt(1);
     return true;
 }
 
-void LumBubbleHistory::addItem(std::shared_ptr<ILumBubbleItem> item, bool append)
+void LumBubbleHistory::unlistAt(int index)
 {
-    if (append)
-        items.append(std::move(item));
-    else
-        items.prepend(std::move(item));
+    const ILumBubbleItem* item = items[index].get();
+    if (item == openMessage.get())
+        openMessageListed = false;
+    if (item == openSystemInfo.get())
+        openSystemInfoListed = false;
+    items.removeAt(index);
+    watched.itemRemoved(index);
+    unlaid.itemRemoved(index);
+    touched.itemRemoved(index);
+    heightsChangedFrom(index);
 }
 
-bool LumBubbleHistory::isListed(const ILumBubbleItem* item) const
+// ---- Listing -----------------------------------------------------------------
+
+void LumBubbleHistory::addItem(std::shared_ptr<ILumBubbleItem> item, bool append)
 {
-    for (const auto& entry : items) {
-        if (entry.get() == item)
-            return true;
+    // From outside: laid out by the next relayout, as if it had changed.
+    listItem(std::move(item), append, false);
+}
+
+void LumBubbleHistory::listItem(std::shared_ptr<ILumBubbleItem> item, bool append, bool laidOut)
+{
+    if (!item)
+        return;
+    const int index = append ? items.size() : 0;
+    const bool watch = needsWatching(item.get());
+    if (append) {
+        items.append(std::move(item));
+    } else {
+        items.prepend(std::move(item));
+        watched.itemInserted(0);
+        unlaid.itemInserted(0);
+        touched.itemInserted(0);
     }
-    return false;
+    if (watch)
+        watched.insert(index);
+    if (!laidOut)
+        unlaid.insert(index);
+    heightsChangedFrom(index);
+}
+
+bool LumBubbleHistory::needsWatching(const ILumBubbleItem* item)
+{
+    if (const auto* message = dynamic_cast<const LumBubbleMessage*>(item))
+        return message->holdsEmbeddedControls();
+    if (dynamic_cast<const LumBubbleEvent*>(item) || dynamic_cast<const LumBubbleHint*>(item)
+        || dynamic_cast<const LumBubbleSystemInfo*>(item))
+        return false;
+    // Control items, and kinds whose layout and painting the history cannot
+    // vouch for.
+    return true;
+}
+
+int LumBubbleHistory::indexOf(const ILumBubbleItem* item) const
+{
+    for (int i = items.size() - 1; i >= 0; --i) {
+        if (items[i].get() == item)
+            return i;
+    }
+    return -1;
+}
+
+// ---- Building ----------------------------------------------------------------
+
+void LumBubbleHistory::relayoutOpenItem(ILumBubbleItem* item, bool listed)
+{
+    const int before = item->height();
+    const int after = item->layout(layoutWidth);
+    if (!listed)
+        return;
+    const int index = indexOf(item);
+    if (index < 0)
+        return;
+    if (after != before)
+        heightsChangedFrom(index);
+    if (needsWatching(item))
+        watched.insert(index);
 }
 
 void LumBubbleHistory::beginMessage(LumBubbleInfo* info)
@@ -261,11 +535,13 @@ void LumBubbleHistory::beginMessage(LumBubbleInfo* info)
     if (!info)
         return;
     openMessage = std::make_shared<LumBubbleMessage>(info, textScale);
+    openMessageListed = false;
 }
 
 void LumBubbleHistory::beginSystemInfo(SeverityLevel level)
 {
     openSystemInfo = std::make_shared<LumBubbleSystemInfo>(textScale, level);
+    openSystemInfoListed = false;
 }
 
 void LumBubbleHistory::insertTextBlock(const QString& text, bool toSystemInfo)
@@ -274,12 +550,12 @@ void LumBubbleHistory::insertTextBlock(const QString& text, bool toSystemInfo)
         if (!openSystemInfo)
             return;
         addTextBlocks(*openSystemInfo, text);
-        openSystemInfo->layout(layoutWidth);
+        relayoutOpenItem(openSystemInfo.get(), openSystemInfoListed);
     } else {
         if (!openMessage)
             return;
         addTextBlocks(*openMessage, text);
-        openMessage->layout(layoutWidth);
+        relayoutOpenItem(openMessage.get(), openMessageListed);
     }
 }
 
@@ -289,13 +565,13 @@ void LumBubbleHistory::insertLinkBlock(const QString& text, const QString& key, 
         if (!openSystemInfo)
             return;
         openSystemInfo->addBlock(LumBubbleLinkBlock::create(text, key));
-        openSystemInfo->layout(layoutWidth);
+        relayoutOpenItem(openSystemInfo.get(), openSystemInfoListed);
     } else {
         if (!openMessage)
             return;
         // A message link reports its text when clicked, so it has no key.
         openMessage->addBlock(LumBubbleLinkBlock::create(text, QString()));
-        openMessage->layout(layoutWidth);
+        relayoutOpenItem(openMessage.get(), openMessageListed);
     }
 }
 
@@ -303,20 +579,24 @@ void LumBubbleHistory::endMessage(const QString&, bool append)
 {
     if (!openMessage)
         return;
-    openMessage->layout(layoutWidth);
+    relayoutOpenItem(openMessage.get(), openMessageListed);
     // The message stays open after its end; ending it again must not show it
     // twice.
-    if (!isListed(openMessage.get()))
-        addItem(openMessage, append);
+    if (!openMessageListed) {
+        listItem(openMessage, append, true);
+        openMessageListed = true;
+    }
 }
 
 void LumBubbleHistory::endSystemInfo(bool append)
 {
     if (!openSystemInfo)
         return;
-    openSystemInfo->layout(layoutWidth);
-    if (!isListed(openSystemInfo.get()))
-        addItem(openSystemInfo, append);
+    relayoutOpenItem(openSystemInfo.get(), openSystemInfoListed);
+    if (!openSystemInfoListed) {
+        listItem(openSystemInfo, append, true);
+        openSystemInfoListed = true;
+    }
 }
 
 void LumBubbleHistory::addToOpenMessage(std::shared_ptr<ILumBubbleBlock> block)
@@ -324,7 +604,7 @@ void LumBubbleHistory::addToOpenMessage(std::shared_ptr<ILumBubbleBlock> block)
     if (!openMessage)
         return;
     openMessage->addBlock(std::move(block));
-    openMessage->layout(layoutWidth);
+    relayoutOpenItem(openMessage.get(), openMessageListed);
 }
 
 void LumBubbleHistory::insertEmojiBlock(const QString& path)
@@ -349,13 +629,13 @@ void LumBubbleHistory::insertEventMsg(const QString& text, bool append)
 {
     auto event = std::make_shared<LumBubbleEvent>(text, textScale);
     event->layout(layoutWidth);
-    addItem(event, append);
+    listItem(event, append, true);
 }
 
 void LumBubbleHistory::insertHintMsg(const QString& text, bool append)
 {
     // Laid out by the next relayout.
-    addItem(std::make_shared<LumBubbleHint>(text, textScale), append);
+    listItem(std::make_shared<LumBubbleHint>(text, textScale), append, false);
 }
 
 void LumBubbleHistory::insertSystemInfoMsg(const QString&, bool)
@@ -369,5 +649,5 @@ void LumBubbleHistory::insertControlMsg(LumOleControlInterface* control, const L
         return;
     auto item = std::make_shared<LumBubbleControlItem>(control, info, timeText, textScale);
     item->layout(layoutWidth);
-    addItem(item, append);
+    listItem(item, append, true);
 }

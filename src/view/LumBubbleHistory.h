@@ -5,10 +5,20 @@
 //
 // All points are in the widget's coordinates: the history occupies the widget
 // from y = 0 downwards, the first item starts below a top band of topHeight.
+//
+// The tops of the items are kept between relayouts and brought up to date
+// where heights changed, so painting and hit testing find the items of a band
+// by binary search. A relayout at the width of the last one lays out only what
+// may have changed since: items with embedded controls (which may want another
+// size at any time), items of kinds the history does not know, and items not
+// laid out yet; the others would answer with the height they have. The same
+// items, with those that hold a selection, are the only ones that can have
+// anything to hide, clear or copy, so only they are told.
 
+#include "LumBubbleIndexSet.h"
 #include "SystemInfoMessageInfo.h"
 
-#include <QList>
+#include <QVector>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -80,22 +90,65 @@ public:
                           const QString& timeText, bool append);
 
     // For tests and the widget: the items in display order.
-    const QList<std::shared_ptr<ILumBubbleItem>>& entries() const { return items; }
+    const QVector<std::shared_ptr<ILumBubbleItem>>& entries() const { return items; }
     // Adds a finished item at the end or the front.
     void addItem(std::shared_ptr<ILumBubbleItem> item, bool append);
 
 private:
     // The index of the item whose band holds y, with its top; -1 when none.
     int itemAt(int y, int& itemTop) const;
-    bool isListed(const ILumBubbleItem* item) const;
     // Adds the block to the open message and lays the message out again.
     void addToOpenMessage(std::shared_ptr<ILumBubbleBlock> block);
+    // Lays an open item out again at the layout width; a listed one may have
+    // changed height.
+    void relayoutOpenItem(ILumBubbleItem* item, bool listed);
+    // Adds an item; `laidOut` when it was just laid out at the layout width.
+    void listItem(std::shared_ptr<ILumBubbleItem> item, bool append, bool laidOut);
+    void unlistAt(int index);
+    int indexOf(const ILumBubbleItem* item) const;
+    // Whether the item must be laid out at every relayout and told to hide,
+    // clear and copy even when it was not painted or selected.
+    static bool needsWatching(const ILumBubbleItem* item);
 
-    QList<std::shared_ptr<ILumBubbleItem>> items;
+    // Relayout at the width of the last one: only what may have changed.
+    int relayoutChanged(int width);
+    // Heights from item `index` on may have changed.
+    void heightsChangedFrom(int index) const;
+    // Brings the tops up to date with the items' heights.
+    void updateTops() const;
+    bool topsOrdered() const;
+
+    // The walks over every item, for histories with items of negative
+    // height, whose tops are not in order.
+    void paintWalking(QPainter* painter, int top, int bottom);
+    int itemAtWalking(int y, int& itemTop) const;
+    void selectRangeWalking(const QPoint& from, const QPoint& to, std::vector<QRect>& rects);
+
+    void selectItem(int index, const QPoint& from, const QPoint& to, std::vector<QRect>& rects);
+
+    // In place rather than one allocation per entry: a history may hold a
+    // great many.
+    QVector<std::shared_ptr<ILumBubbleItem>> items;
     std::shared_ptr<LumBubbleMessage> openMessage;
     std::shared_ptr<LumBubbleSystemInfo> openSystemInfo;
     bool selectionActive;
     int layoutWidth;
     int topHeight;
     int textScale;
+
+    // tops[i] is the top of item i, tops[count] the content height; the first
+    // validTops + 1 entries agree with the items' heights.
+    mutable std::vector<int> tops;
+    mutable int validTops;
+    // The first valid item of negative height, or NoNegativeHeight.
+    mutable int firstNegative;
+    // Every item was laid out at laidOutWidth, but for those in `unlaid`.
+    bool laidOutAll;
+    int laidOutWidth;
+    LumBubbleIndexSet watched;
+    LumBubbleIndexSet unlaid;
+    // Items given a selection since they were last cleared.
+    LumBubbleIndexSet touched;
+    bool openMessageListed;
+    bool openSystemInfoListed;
 };

@@ -1,0 +1,63 @@
+#include "LumBubbleFileStamp.h"
+
+#include <QFileInfo>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <QFile>
+#include <sys/stat.h>
+#endif
+
+namespace {
+#ifdef Q_OS_WIN
+// FILETIME counts 100-nanosecond intervals.
+constexpr qint64 FileTimeTicksPerSecond = 10000000;
+constexpr qint64 NanosecondsPerFileTimeTick = 100;
+#endif
+} // namespace
+
+LumBubbleFileStamp LumBubbleFileStamp::of(const QString& path)
+{
+    LumBubbleFileStamp stamp;
+    if (path.isEmpty())
+        return stamp;
+#ifdef Q_OS_WIN
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (GetFileAttributesExW(reinterpret_cast<const wchar_t*>(path.utf16()), GetFileExInfoStandard, &data)) {
+        stamp.present = true;
+        stamp.size = (qint64(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+        const qint64 ticks = (qint64(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+        stamp.modifiedSeconds = ticks / FileTimeTicksPerSecond;
+        stamp.modifiedNanoseconds = ticks % FileTimeTicksPerSecond * NanosecondsPerFileTimeTick;
+        return stamp;
+    }
+#else
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0) {
+        stamp.present = true;
+        stamp.size = qint64(info.st_size);
+#ifdef Q_OS_DARWIN
+        stamp.modifiedSeconds = qint64(info.st_mtimespec.tv_sec);
+        stamp.modifiedNanoseconds = qint64(info.st_mtimespec.tv_nsec);
+#else
+        stamp.modifiedSeconds = qint64(info.st_mtim.tv_sec);
+        stamp.modifiedNanoseconds = qint64(info.st_mtim.tv_nsec);
+#endif
+        return stamp;
+    }
+#endif
+    // Not a file of the file system; perhaps a Qt resource.
+    const QFileInfo resource(path);
+    if (resource.exists()) {
+        stamp.present = true;
+        stamp.size = resource.size();
+    }
+    return stamp;
+}
+
+bool LumBubbleFileStamp::operator==(const LumBubbleFileStamp& other) const
+{
+    return present == other.present && size == other.size && modifiedSeconds == other.modifiedSeconds
+           && modifiedNanoseconds == other.modifiedNanoseconds;
+}
