@@ -13,7 +13,9 @@ class ILumBubbleLayoutHolder;
 
 class LumBubbleLayoutRetention {
 public:
-    // Enough for the painted band of any window several times over.
+    // The painted band of any window many times over, and the last few dozen
+    // pages of a conversation of average messages, so that scrolling back
+    // through them builds nothing; a kept layout costs a few kilobytes.
     static constexpr int DefaultCapacity = 384;
 
     explicit LumBubbleLayoutRetention(ILumBubbleLayoutHolder* holder);
