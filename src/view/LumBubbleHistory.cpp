@@ -186,12 +186,16 @@ void LumBubbleHistory::paint(QPainter* painter, int top, int bottom)
 
     const std::vector<int> hiding = watched.values();
     auto hidden = hiding.begin();
-    for (; hidden != hiding.end() && *hidden < begin; ++hidden)
-        items[*hidden]->hideControls();
+    for (; hidden != hiding.end() && *hidden < begin; ++hidden) {
+        if (*hidden < items.size())
+            items[*hidden]->hideControls();
+    }
 
     painter->translate(0, topHeight);
     painter->translate(0, tops[size_t(begin)] - topHeight);
-    for (int i = begin; i < end; ++i) {
+    // The list is read anew each time: an embedded control shown here may
+    // get its host to change it.
+    for (int i = begin; i < end && i < items.size(); ++i) {
         const int h = items[i]->height();
         items[i]->paint(painter);
         painter->translate(0, h);
