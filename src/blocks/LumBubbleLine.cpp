@@ -1,6 +1,8 @@
 #include "LumBubbleLine.h"
 
-#include "ILumBubbleLinePiece.h"
+#include "ILumBubbleBlock.h"
+#include "LumBubbleLinePiece.h"
+#include "LumBubbleLink.h"
 
 #include <algorithm>
 
@@ -87,4 +89,28 @@ void LumBubbleLine::selectWordAt(const QPoint& p)
         if (piece->contains(p))
             piece->selectWordAt(p);
     }
+}
+
+LumBubbleLine* LumBubbleLine::lineAt(const std::vector<LumBubbleLine*>& lines, const QPoint& q)
+{
+    int top = 0;
+    for (LumBubbleLine* line : lines) {
+        const int bottom = top + line->height();
+        if (top <= q.y() && q.y() < bottom)
+            return line;
+        top = bottom;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<LumBubbleLink> LumBubbleLine::linkAt(const std::vector<LumBubbleLine*>& lines, const QPoint& q)
+{
+    if (const LumBubbleLine* line = lineAt(lines, q)) {
+        const auto piece = std::dynamic_pointer_cast<LumBubbleLinePiece>(line->pieceAt(q));
+        if (piece) {
+            if (const auto block = piece->block().lock())
+                return block->link();
+        }
+    }
+    return std::unique_ptr<LumBubbleLink>(new LumBubbleLink());
 }

@@ -7,9 +7,11 @@
 #include <QPoint>
 
 #include <memory>
+#include <vector>
 
 class QPainter;
 class ILumBubbleLinePiece;
+class LumBubbleLink;
 
 class LumBubbleLine {
 public:
@@ -39,6 +41,12 @@ public:
     void selectWordAt(const QPoint& p);
 
     const QVector<std::shared_ptr<ILumBubbleLinePiece>>& pieceList() const { return pieces; }
+
+    // Lookups over an item's lines, top to bottom from content y = 0: the
+    // line whose band holds q.y, or null; and the link of the block whose
+    // piece holds q, or a base link when there is none.
+    static LumBubbleLine* lineAt(const std::vector<LumBubbleLine*>& lines, const QPoint& q);
+    static std::unique_ptr<LumBubbleLink> linkAt(const std::vector<LumBubbleLine*>& lines, const QPoint& q);
 
 private:
     // Stored in place, not one allocation per piece: items keep their lines

@@ -362,37 +362,17 @@ QPoint LumBubbleMessage::contentPoint(int x, int y) const
     return QPoint(cx, cy);
 }
 
-LumBubbleLine* LumBubbleMessage::lineAt(const QPoint& q) const
-{
-    int top = 0;
-    for (LumBubbleLine* line : lines) {
-        const int bottom = top + line->height();
-        if (top <= q.y() && q.y() < bottom)
-            return line;
-        top = bottom;
-    }
-    return nullptr;
-}
-
 std::unique_ptr<LumBubbleLink> LumBubbleMessage::linkAt(const QPoint& p)
 {
     ensureLines();
-    const QPoint q = contentPoint(p);
-    if (LumBubbleLine* line = lineAt(q)) {
-        const auto piece = std::dynamic_pointer_cast<LumBubbleLinePiece>(line->pieceAt(q));
-        if (piece) {
-            if (const auto block = piece->block().lock())
-                return block->link();
-        }
-    }
-    return std::unique_ptr<LumBubbleLink>(new LumBubbleLink());
+    return LumBubbleLine::linkAt(lines, contentPoint(p));
 }
 
 void LumBubbleMessage::selectWordAt(int x, int y)
 {
     ensureLines();
     const QPoint q = contentPoint(x, y);
-    if (LumBubbleLine* line = lineAt(q))
+    if (LumBubbleLine* line = LumBubbleLine::lineAt(lines, q))
         line->selectWordAt(q);
 }
 

@@ -101,8 +101,6 @@ private:
     // the content position of the item's origin.
     void selectLine(LumBubbleLine* line, int top, int bottom, const QPoint& a, const QPoint& b,
                     const QPoint& o, std::vector<QRect>& rects);
-    // The line under a content point; null when there is none.
-    LumBubbleLine* lineAt(const QPoint& q) const;
 
     LumBubbleInfo info;
     int bubbleWidth;

@@ -220,28 +220,8 @@ QPoint LumBubbleSystemInfo::contentPoint(int x, int y) const
                   y - s.bgMargin.top() - s.textMargin.top());
 }
 
-LumBubbleLine* LumBubbleSystemInfo::lineAt(const QPoint& q) const
-{
-    int top = 0;
-    for (LumBubbleLine* line : lines) {
-        const int bottom = top + line->height();
-        if (top <= q.y() && q.y() < bottom)
-            return line;
-        top = bottom;
-    }
-    return nullptr;
-}
-
 std::unique_ptr<LumBubbleLink> LumBubbleSystemInfo::linkAt(const QPoint& p)
 {
     ensureLines();
-    const QPoint q = contentPoint(p);
-    if (LumBubbleLine* line = lineAt(q)) {
-        const auto piece = std::dynamic_pointer_cast<LumBubbleLinePiece>(line->pieceAt(q));
-        if (piece) {
-            if (const auto block = piece->block().lock())
-                return block->link();
-        }
-    }
-    return std::unique_ptr<LumBubbleLink>(new LumBubbleLink());
+    return LumBubbleLine::linkAt(lines, contentPoint(p));
 }

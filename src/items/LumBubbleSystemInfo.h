@@ -72,8 +72,6 @@ private:
     void paintIcon(QPainter* painter);
     QPointF paintText(QPainter* painter);
 
-    LumBubbleLine* lineAt(const QPoint& q) const;
-
     int boxHeight;
     int boxWidth;
     QPixmap icon;
