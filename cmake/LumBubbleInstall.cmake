@@ -23,8 +23,10 @@ install(TARGETS lumbubble lumuibase tovutil
 file(GLOB LUMBUBBLE_PUBLIC_HEADERS ${LUMBUBBLE_ROOT}/include/*.h)
 install(FILES
     ${LUMBUBBLE_PUBLIC_HEADERS}
-    # The history widget holds its model by value, so hosts compile against it.
+    # The history widget holds its model (and the model its index sets) by
+    # value, so hosts compile against them.
     ${LUMBUBBLE_ROOT}/src/view/LumBubbleHistory.h
+    ${LUMBUBBLE_ROOT}/src/view/LumBubbleIndexSet.h
     ${LUMBUBBLE_ROOT}/src/host/LumUiBase.h
     ${LUMBUBBLE_ROOT}/src/host/CusShadowMenu.h
     ${LUMBUBBLE_ROOT}/src/host/MultiLang.h
