@@ -107,6 +107,8 @@ bool FuzzProgram::run(const uint8_t* data, size_t size)
     history = qobject_cast<LumBubbleHistoryWidget*>(view->widget());
     view->resize(InitialWidth, InitialHeight);
     view->show();
+    // Until its window is exposed a widget's repaint() paints nothing.
+    QCoreApplication::processEvents();
     check();
 
     for (int op = 0; op < MaxOperations && !in.atEnd() && !failed; ++op) {

@@ -5,6 +5,8 @@
 // sanitizer build.
 
 #include "LumBubbleFontCache.h"
+#include "LumBubbleLine.h"
+#include "TestPiece.h"
 
 // The interpreter is compiled in from the fuzzer's sources, so a fixture means
 // here exactly what it meant to the fuzzer.
@@ -30,6 +32,8 @@ private Q_SLOTS:
     void replay();
     void scaledPixelSizeStaysInRange_data();
     void scaledPixelSizeStaysInRange();
+    void lineWidthIsTheSumOfItsPieces_data();
+    void lineWidthIsTheSumOfItsPieces();
 
 private:
     QTemporaryDir imageDirectory;
@@ -126,6 +130,38 @@ void tst_FuzzRegress::scaledPixelSizeStaysInRange()
     QFETCH(int, textScale);
     QFETCH(int, expected);
     QCOMPARE(LumBubbleFontCache::scaledPixelSize(pixelSize, textScale), expected);
+}
+
+// A link of thousands of zero-width text lines put every piece on one line,
+// and summing the line's width for each piece made that quadratic; the line
+// now keeps its width as pieces come. These rows check the kept width is the
+// sum, pieces of every kind of width included.
+void tst_FuzzRegress::lineWidthIsTheSumOfItsPieces_data()
+{
+    QTest::addColumn<QList<int>>("widths");
+
+    QTest::newRow("empty line") << QList<int>();
+    QTest::newRow("one piece") << QList<int>{17};
+    QTest::newRow("zero-width pieces") << QList<int>{0, 0, 0};
+    QTest::newRow("mixed widths") << QList<int>{5, 0, 120, 1, 0, 33};
+    QList<int> many;
+    for (int i = 0; i < 5000; ++i)
+        many << i % 3;
+    QTest::newRow("five thousand narrow pieces") << many;
+}
+
+void tst_FuzzRegress::lineWidthIsTheSumOfItsPieces()
+{
+    QFETCH(QList<int>, widths);
+    LumBubbleLine line(0);
+    int sum = 0;
+    for (int w : widths) {
+        line.append(std::make_shared<lumtest::TestPiece>(w, 10));
+        sum += w;
+        QCOMPARE(line.width(), sum);
+    }
+    QCOMPARE(line.width(), sum);
+    QCOMPARE(line.pieceList().size(), widths.size());
 }
 
 QTEST_MAIN(tst_FuzzRegress)

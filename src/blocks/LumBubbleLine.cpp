@@ -8,6 +8,7 @@
 
 LumBubbleLine::LumBubbleLine(int top)
     : lineTop(top)
+    , lineWidth(0)
 {
 }
 
@@ -28,14 +29,12 @@ int LumBubbleLine::height() const
 
 int LumBubbleLine::width() const
 {
-    int w = 0;
-    for (const auto& piece : pieces)
-        w += piece->width();
-    return w;
+    return lineWidth;
 }
 
 void LumBubbleLine::append(std::shared_ptr<ILumBubbleLinePiece> piece)
 {
+    lineWidth += piece->width();
     pieces.append(std::move(piece));
 }
 

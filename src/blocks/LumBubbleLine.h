@@ -24,7 +24,10 @@ public:
     int top() const;
     // The tallest piece; 0 for an empty line.
     int height() const;
-    // The sum of the piece widths; 0 for an empty line.
+    // The sum of the piece widths; 0 for an empty line. Kept as pieces are
+    // appended (a piece keeps its width once it is on a line), since blocks
+    // ask it for every piece they add: summing anew made a line of many
+    // narrow pieces quadratic to build.
     int width() const;
 
     void append(std::shared_ptr<ILumBubbleLinePiece> piece);
@@ -53,4 +56,5 @@ private:
     // between layouts.
     QVector<std::shared_ptr<ILumBubbleLinePiece>> pieces;
     int lineTop;
+    int lineWidth;
 };
