@@ -92,29 +92,4 @@ std::shared_ptr<ILumBubbleBlock> blockOf(const std::shared_ptr<ILumBubbleLinePie
     return linePiece ? linePiece->block().lock() : nullptr;
 }
 
-TestLineSet::~TestLineSet()
-{
-    clear();
-}
-
-void TestLineSet::build(const std::vector<std::shared_ptr<ILumBubbleBlock>>& blocks, int maxWidth)
-{
-    clear();
-    for (const auto& block : blocks)
-        block->buildLines(lines, textLayouts, maxWidth, false);
-    for (LumBubbleLine* line : lines)
-        line->arrange();
-}
-
-void TestLineSet::clear()
-{
-    // Lines first: text pieces refer to the layouts.
-    for (LumBubbleLine* line : lines)
-        delete line;
-    lines.clear();
-    for (QTextLayout* layout : textLayouts)
-        delete layout;
-    textLayouts.clear();
-}
-
 } // namespace lumtest

@@ -5,6 +5,7 @@
 // ranges it was given.
 
 #include "ILumBubbleBlock.h"
+#include "TestLayout.h"
 
 #include <QList>
 #include <QPair>
@@ -36,21 +37,7 @@ public:
 // The block that made a laid-out piece, or an empty pointer when it has gone.
 std::shared_ptr<ILumBubbleBlock> blockOf(const std::shared_ptr<ILumBubbleLinePiece>& piece);
 
-// The lines and text layouts of one layout, owned as an item owns them: built
-// from blocks in order, then every line arranged; both deleted together.
-class TestLineSet {
-public:
-    TestLineSet() = default;
-    ~TestLineSet();
-    TestLineSet(const TestLineSet&) = delete;
-    TestLineSet& operator=(const TestLineSet&) = delete;
-
-    // Throws the previous layout away and lays `blocks` out at maxWidth.
-    void build(const std::vector<std::shared_ptr<ILumBubbleBlock>>& blocks, int maxWidth);
-    void clear();
-
-    std::vector<LumBubbleLine*> lines;
-    std::vector<QTextLayout*> textLayouts;
-};
+// The lines and text layouts of one layout, owned as an item owns them.
+using TestLineSet = TestLayout;
 
 } // namespace lumtest
