@@ -38,6 +38,8 @@ sanitize: setup build/sanitize/CMakeCache.txt
 # the normal builds stay as they are. It runs on a scratch copy of the seed
 # corpus; a crash, sanitizer report, leak or broken invariant fails the target.
 FUZZ_SECONDS ?= 60
+# Extra libFuzzer flags, e.g. -seed=1 for a repeatable run.
+FUZZ_ARGS ?=
 FUZZ_RUN := build/fuzz/run
 
 build/fuzz/CMakeCache.txt:
@@ -54,7 +56,7 @@ fuzz: build/fuzz/CMakeCache.txt
 		ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
-		../lumbubble_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=30 -print_final_stats=1 \
+		../lumbubble_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=30 -print_final_stats=1 $(FUZZ_ARGS) \
 			-artifact_prefix=artifacts/ corpus
 
 # The test suite under valgrind memcheck, on a plain Debug build: any memory
