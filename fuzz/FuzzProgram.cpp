@@ -246,10 +246,9 @@ void FuzzProgram::execute(FuzzInput& in)
             bar->setValue(int(int64_t(bar->maximum()) * in.byte() / 255));
             break;
         default:
-            // The widget's own setters, with what a host's scroll bar can
-            // hold: values within twice Qt's widget size limit either way.
-            history->changeScrollValue(scrollAmount(in));
-            history->setScrollBarPageStep(scrollAmount(in));
+            // The widget's own setters accept any value a host passes.
+            history->changeScrollValue(in.int32());
+            history->setScrollBarPageStep(in.int32());
             break;
         }
         history->repaint();
@@ -455,12 +454,6 @@ int FuzzProgram::textScale(FuzzInput& in)
     return choice < count ? scales[choice] : int(in.byte()) * ScaleStep - ScaleStep;
 }
 
-int FuzzProgram::scrollAmount(FuzzInput& in)
-{
-    const int64_t range = 2 * int64_t(QWIDGETSIZE_MAX);
-    return int(int64_t(in.int32()) % (range + 1));
-}
-
 QPoint FuzzProgram::point(FuzzInput& in)
 {
     const int w = history->width();
@@ -472,10 +465,9 @@ QPoint FuzzProgram::point(FuzzInput& in)
         case 1:
             return int(int64_t(extent) * in.word() / 65535);
         case 2: {
-            // As far out as a pointer can be: a window system reports
-            // positions on its screens, and a widget is at most
-            // QWIDGETSIZE_MAX tall, scrolled up to that far away.
-            static const int edges[] = {0, -1, 1, -2 * QWIDGETSIZE_MAX, 2 * QWIDGETSIZE_MAX};
+            // Far beyond any screen as well, to keep distances between
+            // positions honest.
+            static const int edges[] = {0, -1, 1, INT_MIN / 2, INT_MAX / 2};
             return edges[in.pick(5)];
         }
         default:

@@ -55,7 +55,6 @@ private:
     QString image(FuzzInput& in);
     int width(FuzzInput& in);
     int textScale(FuzzInput& in);
-    int scrollAmount(FuzzInput& in);
     QPoint point(FuzzInput& in);
     void mouse(int type, const QPoint& p, int button, int buttons);
     void rightPressGuard(bool triggerCopy);
