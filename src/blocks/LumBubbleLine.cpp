@@ -4,6 +4,8 @@
 #include "LumBubbleLinePiece.h"
 #include "LumBubbleLink.h"
 
+#include <QTextLayout>
+
 #include <algorithm>
 
 LumBubbleLine::LumBubbleLine(int top)
@@ -112,4 +114,14 @@ std::unique_ptr<LumBubbleLink> LumBubbleLine::linkAt(const std::vector<LumBubble
         }
     }
     return std::unique_ptr<LumBubbleLink>(new LumBubbleLink());
+}
+
+void LumBubbleLine::deleteAll(std::vector<LumBubbleLine*>& lines, std::vector<QTextLayout*>& textLayouts)
+{
+    for (QTextLayout* textLayout : textLayouts)
+        delete textLayout;
+    textLayouts.clear();
+    for (LumBubbleLine* line : lines)
+        delete line;
+    lines.clear();
 }

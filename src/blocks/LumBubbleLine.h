@@ -12,6 +12,7 @@
 class QPainter;
 class ILumBubbleLinePiece;
 class LumBubbleLink;
+class QTextLayout;
 
 class LumBubbleLine {
 public:
@@ -50,6 +51,9 @@ public:
     // piece holds q, or a base link when there is none.
     static LumBubbleLine* lineAt(const std::vector<LumBubbleLine*>& lines, const QPoint& q);
     static std::unique_ptr<LumBubbleLink> linkAt(const std::vector<LumBubbleLine*>& lines, const QPoint& q);
+    // Deletes an item's text layouts and lines and empties both vectors; text
+    // pieces refer to lines of the layouts, so the two always go together.
+    static void deleteAll(std::vector<LumBubbleLine*>& lines, std::vector<QTextLayout*>& textLayouts);
 
 private:
     // Stored in place, not one allocation per piece: items keep their lines

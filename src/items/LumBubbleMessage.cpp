@@ -198,12 +198,7 @@ const std::vector<LumBubbleLine*>& LumBubbleMessage::lineList() const
 
 void LumBubbleMessage::deleteLines()
 {
-    for (QTextLayout* textLayout : textLayouts)
-        delete textLayout;
-    textLayouts.clear();
-    for (LumBubbleLine* line : lines)
-        delete line;
-    lines.clear();
+    LumBubbleLine::deleteAll(lines, textLayouts);
 }
 
 void LumBubbleMessage::fitOuterWidth(int width)

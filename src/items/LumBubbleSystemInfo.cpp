@@ -151,13 +151,7 @@ int LumBubbleSystemInfo::maxLineWidth() const
 
 void LumBubbleSystemInfo::deleteLines()
 {
-    // Text pieces refer to lines of the text layouts; both go together.
-    for (QTextLayout* textLayout : textLayouts)
-        delete textLayout;
-    textLayouts.clear();
-    for (LumBubbleLine* line : lines)
-        delete line;
-    lines.clear();
+    LumBubbleLine::deleteAll(lines, textLayouts);
 }
 
 int LumBubbleSystemInfo::stackLines()
