@@ -72,13 +72,16 @@ int main(int argc, char** argv)
     const QCommandLineOption noSkipOption(QStringLiteral("no-skip"),
                                           QStringLiteral("Run a widget's larger sizes even after a smaller one "
                                                          "timed out."));
+    const QCommandLineOption framesOption(QStringLiteral("frames"),
+                                          QStringLiteral("Scroll frames measured per run (their mean is reported)."),
+                                          QStringLiteral("K"), QStringLiteral("50"));
     const QCommandLineOption cellOption(QStringLiteral("cell"),
                                         QStringLiteral("Internal: measure one widget once (with --n one size)."),
                                         QStringLiteral("WIDGET"));
     const QCommandLineOption cpuOption(QStringLiteral("cpu"), QStringLiteral("Internal: the CPU a cell runs on."),
                                        QStringLiteral("CPU"), QStringLiteral("-1"));
     parser.addOptions({countsOption, runsOption, widgetsOption, budgetOption, jsonOption, seedOption, noSkipOption,
-                       cellOption, cpuOption});
+                       framesOption, cellOption, cpuOption});
     parser.process(*app);
 
     bool ok = false;
@@ -97,6 +100,10 @@ int main(int argc, char** argv)
     if (counts.isEmpty())
         return fail(QStringLiteral("--n wants at least one size"));
 
+    const int frames = parser.value(framesOption).toInt(&ok);
+    if (!ok || frames <= 0)
+        return fail(QStringLiteral("--frames wants a positive integer"));
+
     if (parser.isSet(cellOption)) {
         BenchCell::Options cell;
         cell.widget = parser.value(cellOption);
@@ -107,6 +114,7 @@ int main(int argc, char** argv)
         cell.count = counts.first();
         cell.seed = seed;
         cell.cpu = parser.value(cpuOption).toInt();
+        cell.scrollFrames = frames;
         return BenchCell(cell).run();
     }
 
@@ -116,6 +124,7 @@ int main(int argc, char** argv)
     options.seed = seed;
     options.jsonPath = parser.value(jsonOption);
     options.skipAfterTimeout = !parser.isSet(noSkipOption);
+    options.scrollFrames = frames;
     options.runs = parser.value(runsOption).toInt(&ok);
     if (!ok || options.runs <= 0)
         return fail(QStringLiteral("--runs wants a positive integer"));

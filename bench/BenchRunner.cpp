@@ -32,7 +32,7 @@ struct Metric {
 
 const Metric Metrics[] = {
     {"load_ms", "Load (ms): every message through the widget's API, events processed, one paint", 1},
-    {"scroll_ms", "Scroll frame (ms): one page up through the scroll bar and a repaint, mean of 50", 2},
+    {"scroll_ms", "Scroll frame (ms): one page up through the scroll bar and a repaint, mean of --frames", 2},
     {"resize_ms", "Resize (ms): 600 -> 500 -> 600 px, each with its relayout and a paint", 1},
     {"mem_bytes_per_msg", "Resident memory per message (bytes): VmRSS after load minus before, / N", 0},
 };
@@ -76,7 +76,8 @@ BenchRunner::Run BenchRunner::runOnce(const QString& widget, int count) const
     const QStringList arguments{QStringLiteral("--cell"),  widget,
                                 QStringLiteral("--n"),     QString::number(count),
                                 QStringLiteral("--seed"),  QString::number(options.seed),
-                                QStringLiteral("--cpu"),   QString::number(cpu)};
+                                QStringLiteral("--cpu"),   QString::number(cpu),
+                                QStringLiteral("--frames"), QString::number(options.scrollFrames)};
     QElapsedTimer wall;
     wall.start();
     process.start(options.program, arguments);

@@ -20,6 +20,7 @@ public:
         quint32 seed = 0;
         QString jsonPath;            // empty: no JSON file
         bool skipAfterTimeout = true;
+        int scrollFrames = 50;
     };
 
     explicit BenchRunner(const Options& options);

@@ -200,6 +200,23 @@ QImage render(LumBubbleHistory& h, int width, int top, int height)
     return image;
 }
 
+// The band from `top`, `height` high, painted with only the rows from
+// `exposedTop` up to `exposedBottom` (history coordinates) exposed.
+QImage renderExposed(LumBubbleHistory& h, int width, int top, int height, int exposedTop, int exposedBottom)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Backdrop);
+    QPainter p(&image);
+    p.translate(0, -top);
+    h.paint(&p, top, top + height, exposedTop, exposedBottom);
+    return image;
+}
+
+QImage rows(const QImage& image, int first, int last)
+{
+    return image.copy(0, first, image.width(), last - first);
+}
+
 QStringList heights(LumBubbleHistory& h)
 {
     QStringList out;
@@ -309,6 +326,8 @@ private Q_SLOTS:
     void cleanup();
     void workedHistoryEqualsFreshOne_data();
     void workedHistoryEqualsFreshOne();
+    void exposedRowsPaintAsTheWholeBand_data();
+    void exposedRowsPaintAsTheWholeBand();
 
 private:
     // Writes every file, the second avatar in its first state.
@@ -492,6 +511,53 @@ void tst_Equivalence::workedHistoryEqualsFreshOne()
     QCOMPARE(a.hasSelection, b.hasSelection);
     QCOMPARE(a.copiedText, b.copiedText);
     QCOMPARE(a.copiedHtml, b.copiedHtml);
+}
+
+void tst_Equivalence::exposedRowsPaintAsTheWholeBand_data()
+{
+    // Fractions of the content height: the band's top, and the exposed rows
+    // relative to it.
+    QTest::addColumn<double>("bandTop");
+    QTest::addColumn<int>("exposedFrom");
+    QTest::addColumn<int>("exposedTo");
+
+    QTest::newRow("top of the band") << 0.0 << 0 << 120;
+    QTest::newRow("middle of the band") << 0.3 << 150 << 190;
+    QTest::newRow("one row") << 0.5 << 77 << 78;
+    QTest::newRow("nothing exposed") << 0.2 << 100 << 100;
+    QTest::newRow("all of it") << 0.1 << 0 << 2 * BandHeight;
+}
+
+void tst_Equivalence::exposedRowsPaintAsTheWholeBand()
+{
+    QFETCH(double, bandTop);
+    QFETCH(int, exposedFrom);
+    QFETCH(int, exposedTo);
+    writeFiles();
+    constexpr int Width = 430;
+    Controls controls;
+    LumBubbleHistory h(100);
+    h.relayout(Width);
+    buildConversation(h, files, controls, [] {});
+    finalSelection(h, Width);
+    const int contentHeight = h.relayout(Width);
+    const int top = int(bandTop * contentHeight);
+    const int height = 2 * BandHeight;
+
+    const QImage whole = render(h, Width, top, height);
+    const QStringList shownByWhole{widgetState(controls.inMessage), widgetState(controls.asItem)};
+    controls.inMessage.widget()->hide();
+    controls.asItem.widget()->hide();
+
+    const QImage part = renderExposed(h, Width, top, height, top + exposedFrom, top + exposedTo);
+    // What lies in the exposed rows is painted as before; embedded widgets in
+    // the band are shown and placed as before, exposed or not.
+    QCOMPARE(rows(part, exposedFrom, exposedTo), rows(whole, exposedFrom, exposedTo));
+    const QStringList shownByPart{widgetState(controls.inMessage), widgetState(controls.asItem)};
+    QCOMPARE(shownByPart, shownByWhole);
+    // Entries wholly outside the exposed rows were left out.
+    if (exposedTo - exposedFrom < height)
+        QVERIFY(part != whole);
 }
 
 QTEST_MAIN(tst_Equivalence)

@@ -169,7 +169,7 @@ int LumBubbleHistory::contentHeight() const
 
 // ---- Painting --------------------------------------------------------------
 
-void LumBubbleHistory::paint(QPainter* painter, int top, int bottom)
+void LumBubbleHistory::paint(QPainter* painter, int top, int bottom, int exposedTop, int exposedBottom)
 {
     updateTops();
     if (!topsOrdered()) {
@@ -195,9 +195,18 @@ void LumBubbleHistory::paint(QPainter* painter, int top, int bottom)
     painter->translate(0, tops[size_t(begin)] - topHeight);
     // The list is read anew each time: an embedded control shown here may
     // get its host to change it.
+    auto watchedItem = hiding.begin();
     for (int i = begin; i < end && i < items.size(); ++i) {
         const int h = items[i]->height();
-        items[i]->paint(painter);
+        while (watchedItem != hiding.end() && *watchedItem < i)
+            ++watchedItem;
+        const bool mayShowControls = watchedItem != hiding.end() && *watchedItem == i;
+        // Once a control's host has changed the list, the tops no longer
+        // describe it: paint as before.
+        const bool exposed = items.size() != count
+            || (tops[size_t(i) + 1] > exposedTop && tops[size_t(i)] < exposedBottom);
+        if (exposed || mayShowControls)
+            items[i]->paint(painter);
         painter->translate(0, h);
     }
 

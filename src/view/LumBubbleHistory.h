@@ -23,6 +23,7 @@
 #include <QRect>
 #include <QString>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -50,7 +51,12 @@ public:
     // Layout, painting and measuring.
     int relayout(int width);
     int contentHeight() const;
-    void paint(QPainter* painter, int top, int bottom);
+    // Paints the items of the band from `top` to `bottom`. Of those, items
+    // without embedded controls that lie wholly outside the rows from
+    // `exposedTop` up to, not including, `exposedBottom` are left out: the
+    // painter would clip all they draw.
+    void paint(QPainter* painter, int top, int bottom, int exposedTop = std::numeric_limits<int>::min(),
+               int exposedBottom = std::numeric_limits<int>::max());
 
     // Hit testing and selection.
     std::unique_ptr<LumBubbleLink> linkAt(const QPoint& p);

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -262,11 +263,15 @@ void LumBubbleHistoryWidget::fitHeight(int height)
         setMinimumHeight(height);
 }
 
-void LumBubbleHistoryWidget::paintEvent(QPaintEvent*)
+void LumBubbleHistoryWidget::paintEvent(QPaintEvent* e)
 {
     fitHeight(history.relayout(width()) + bottomHeight);
     QPainter painter(this);
-    history.paint(&painter, scrollValue, bandBottom(scrollValue, pageStep));
+    // The band reaches a page below the view; what lies outside the exposed
+    // rows would be clipped anyway.
+    const QRect exposed = e->rect();
+    history.paint(&painter, scrollValue, bandBottom(scrollValue, pageStep), exposed.top(),
+                  exposed.isEmpty() ? exposed.top() : exposed.bottom() + 1);
 }
 
 void LumBubbleHistoryWidget::clearDragSelection()
