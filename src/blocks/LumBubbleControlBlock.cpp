@@ -15,7 +15,7 @@ constexpr double OfferedWidthRatio = 0.9;
 
 std::shared_ptr<ILumBubbleBlock> LumBubbleControlBlock::create(LumOleControlInterface* control)
 {
-    return std::shared_ptr<LumBubbleControlBlock>(new LumBubbleControlBlock(control));
+    return std::make_shared<LumBubbleControlBlock>(control);
 }
 
 LumBubbleControlBlock::LumBubbleControlBlock(LumOleControlInterface* control)

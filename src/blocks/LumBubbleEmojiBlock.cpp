@@ -6,7 +6,7 @@
 
 std::shared_ptr<ILumBubbleBlock> LumBubbleEmojiBlock::create(const QString& path)
 {
-    return std::shared_ptr<LumBubbleEmojiBlock>(new LumBubbleEmojiBlock(path));
+    return std::make_shared<LumBubbleEmojiBlock>(path);
 }
 
 LumBubbleEmojiBlock::LumBubbleEmojiBlock(const QString& path)

@@ -7,7 +7,7 @@
 
 std::shared_ptr<ILumBubbleBlock> LumBubbleImageBlock::create(const QString& path)
 {
-    return std::shared_ptr<LumBubbleImageBlock>(new LumBubbleImageBlock(path));
+    return std::make_shared<LumBubbleImageBlock>(path);
 }
 
 LumBubbleImageBlock::LumBubbleImageBlock(const QString& path)

@@ -1,5 +1,6 @@
 #include "LumBubbleLinkBlock.h"
 
+#include "LumBubbleGlyphs.h"
 #include "LumBubbleLine.h"
 #include "LumBubbleLinkLink.h"
 #include "LumBubbleMessageStyle.h"
@@ -47,8 +48,9 @@ bool endsInsideWord(const QTextLayout& layout, const QTextLine& line)
 // not fit there is laid out again at the full width. A first word that does not
 // fit that room counts as not fitting too, so it moves to the next line whole
 // instead of being cut at the end of the current one. Returns, per text line,
-// whether it was laid out again.
-std::vector<bool> breakIntoTextLines(QTextLayout& layout, const QFont& font, int startX, int maxWidth)
+// whether it was laid out again, and in `glyphs` each text line's glyphs.
+std::vector<bool> breakIntoTextLines(QTextLayout& layout, const QFont& font, int startX, int maxWidth,
+                                     std::vector<LumBubbleGlyphs>& glyphs)
 {
     std::vector<bool> overflow;
     layout.setFont(font);
@@ -64,6 +66,14 @@ std::vector<bool> breakIntoTextLines(QTextLayout& layout, const QFont& font, int
             line.setLineWidth(maxWidth);
         overflow.push_back(over);
         x0 = 0;
+    }
+    // Before the layout lets go of its shaping. Decorated text is left to
+    // its text lines to draw.
+    glyphs.clear();
+    glyphs.resize(size_t(layout.lineCount()));
+    if (!font.underline() && !font.overline() && !font.strikeOut()) {
+        for (int i = 0; i < layout.lineCount(); ++i)
+            glyphs[size_t(i)] = LumBubbleGlyphs::take(layout.lineAt(i));
     }
     layout.endLayout();
     return overflow;
@@ -85,7 +95,7 @@ LumBubbleLinkBlock::~LumBubbleLinkBlock() = default;
 
 std::shared_ptr<ILumBubbleBlock> LumBubbleLinkBlock::create(const QString& text, const QString& key)
 {
-    return std::shared_ptr<LumBubbleLinkBlock>(new LumBubbleLinkBlock(text, key));
+    return std::make_shared<LumBubbleLinkBlock>(text, key);
 }
 
 int LumBubbleLinkBlock::type() const
@@ -106,12 +116,13 @@ void LumBubbleLinkBlock::layOutText(std::vector<LumBubbleLine*>& lines, std::vec
     const int startX = currentLine(lines)->width();
     QTextLayout* layout = new QTextLayout(text);
     textLayouts.push_back(layout);
-    const std::vector<bool> overflow = breakIntoTextLines(*layout, font, startX, maxWidth);
+    std::vector<LumBubbleGlyphs> glyphs;
+    const std::vector<bool> overflow = breakIntoTextLines(*layout, font, startX, maxWidth, glyphs);
 
     const std::shared_ptr<ILumBubbleBlock> self = shared_from_this();
     for (int i = 0; i < layout->lineCount(); ++i) {
         const QTextLine textLine = layout->lineAt(i);
-        auto piece = std::make_shared<LumBubbleTextPiece>(textLine, colour, self);
+        auto piece = std::make_shared<LumBubbleTextPiece>(textLine, colour, self, std::move(glyphs[size_t(i)]));
         int w = int(textLine.naturalTextWidth());
         // Trailing spaces, or a single glyph wider than the line, can leave a
         // text line wider than the limit even at the full width: let it claim

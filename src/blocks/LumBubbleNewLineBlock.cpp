@@ -16,7 +16,7 @@ LumBubbleNewLineBlock::~LumBubbleNewLineBlock() = default;
 
 std::shared_ptr<ILumBubbleBlock> LumBubbleNewLineBlock::create()
 {
-    return std::shared_ptr<LumBubbleNewLineBlock>(new LumBubbleNewLineBlock());
+    return std::make_shared<LumBubbleNewLineBlock>();
 }
 
 int LumBubbleNewLineBlock::type() const

@@ -18,7 +18,7 @@ LumBubbleTextBlock::~LumBubbleTextBlock() = default;
 
 std::shared_ptr<ILumBubbleBlock> LumBubbleTextBlock::create(const QString& text, const QColor& colour)
 {
-    return std::shared_ptr<LumBubbleTextBlock>(new LumBubbleTextBlock(text, colour));
+    return std::make_shared<LumBubbleTextBlock>(text, colour);
 }
 
 int LumBubbleTextBlock::type() const

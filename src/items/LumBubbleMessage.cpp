@@ -175,7 +175,7 @@ void LumBubbleMessage::ensureLines()
         return;
     }
     buildContentLines(0, builtBlocks);
-    for (LumBubbleLine* line : lines)
+    for (LumBubbleLine* line : heldLines())
         line->arrange();
 }
 
@@ -183,22 +183,28 @@ void LumBubbleMessage::releaseLayout()
 {
     deleteLines();
     // The vectors' room too: a released item keeps nothing of its layout.
-    std::vector<LumBubbleLine*>().swap(lines);
-    std::vector<QTextLayout*>().swap(textLayouts);
+    held.reset();
     linesHeld = false;
     retention.forget();
+}
+
+const std::vector<LumBubbleLine*>& LumBubbleMessage::heldLines() const
+{
+    static const std::vector<LumBubbleLine*> none;
+    return held ? held->lines : none;
 }
 
 const std::vector<LumBubbleLine*>& LumBubbleMessage::lineList() const
 {
     // Logically const: rebuilt lines are the ones that were released.
     const_cast<LumBubbleMessage*>(this)->ensureLines();
-    return lines;
+    return heldLines();
 }
 
 void LumBubbleMessage::deleteLines()
 {
-    LumBubbleLine::deleteAll(lines, textLayouts);
+    if (held)
+        LumBubbleLine::deleteAll(held->lines, held->textLayouts);
 }
 
 void LumBubbleMessage::fitOuterWidth(int width)
@@ -215,8 +221,10 @@ void LumBubbleMessage::buildContentLines(size_t from, size_t to)
 {
     if (from == 0)
         deleteLines();
+    if (!held)
+        held = std::make_unique<HeldLines>();
     for (size_t i = from; i < to; ++i)
-        blocks[i]->buildLines(lines, textLayouts, contentWidth, info.isSelf);
+        blocks[i]->buildLines(held->lines, held->textLayouts, contentWidth, info.isSelf);
     builtContentWidth = contentWidth;
     builtBlocks = quint32(to);
     linesHeld = true;
@@ -230,7 +238,7 @@ void LumBubbleMessage::sizeBubbleAroundLines()
     const LumBubbleMessageStyle& s = style();
     int widest = 0;
     int total = 0;
-    for (LumBubbleLine* line : lines) {
+    for (LumBubbleLine* line : heldLines()) {
         widest = std::max(widest, line->width());
         line->arrange();
         total += line->height();
@@ -282,7 +290,7 @@ void LumBubbleMessage::paint(QPainter* painter)
     const QPointF bubbleTop(0, s.margin.top());
     painter->translate(bubbleTop);
     const QPointF content = paintBubble(painter);
-    for (LumBubbleLine* line : lines)
+    for (LumBubbleLine* line : heldLines())
         line->paint(painter);
     painter->translate(-content);
     painter->translate(-(outer + bubbleTop));
@@ -360,20 +368,20 @@ QPoint LumBubbleMessage::contentPoint(int x, int y) const
 std::unique_ptr<LumBubbleLink> LumBubbleMessage::linkAt(const QPoint& p)
 {
     ensureLines();
-    return LumBubbleLine::linkAt(lines, contentPoint(p));
+    return LumBubbleLine::linkAt(heldLines(), contentPoint(p));
 }
 
 void LumBubbleMessage::selectWordAt(int x, int y)
 {
     ensureLines();
     const QPoint q = contentPoint(x, y);
-    if (LumBubbleLine* line = LumBubbleLine::lineAt(lines, q))
+    if (LumBubbleLine* line = LumBubbleLine::lineAt(heldLines(), q))
         line->selectWordAt(q);
 }
 
 void LumBubbleMessage::hideControls()
 {
-    for (LumBubbleLine* line : lines)
+    for (LumBubbleLine* line : heldLines())
         line->hide();
 }
 
@@ -401,7 +409,7 @@ void LumBubbleMessage::clearSelection()
 {
     selectedFromAbove = false;
     if (linesHeld || !laidOut) {
-        for (LumBubbleLine* line : lines)
+        for (LumBubbleLine* line : heldLines())
             line->clearSelection();
         return;
     }
@@ -421,7 +429,7 @@ void LumBubbleMessage::select(const QPoint& from, const QPoint& to, std::vector<
     const QPoint b = contentPoint(to);
     const QPoint o = contentPoint(0, 0);
     int top = 0;
-    for (LumBubbleLine* line : lines) {
+    for (LumBubbleLine* line : heldLines()) {
         const int bottom = top + line->height();
         if (a.y() < bottom && b.y() >= top)
             selectLine(line, top, bottom, a, b, o, rects);

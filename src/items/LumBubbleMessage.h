@@ -90,6 +90,8 @@ private:
     // The lines of the last layout are there, built again if released.
     void ensureLines();
     void releaseLayout() override;
+    // The held lines, or none.
+    const std::vector<LumBubbleLine*>& heldLines() const;
 
     // Painting steps; each returns the translation it made, for undoing.
     QPointF paintHorizontalStart(QPainter* painter);
@@ -116,8 +118,13 @@ private:
     // True while layout() runs; see there.
     bool layingOut;
     std::vector<std::shared_ptr<ILumBubbleBlock>> blocks;
-    std::vector<LumBubbleLine*> lines;
-    std::vector<QTextLayout*> textLayouts;
+    // The lines and text layouts of the last layout, while held. Most
+    // messages of a long history hold none, and then keep no room for them.
+    struct HeldLines {
+        std::vector<LumBubbleLine*> lines;
+        std::vector<QTextLayout*> textLayouts;
+    };
+    std::unique_ptr<HeldLines> held;
     // What the lines were built from: the line limit and how many blocks.
     int builtContentWidth;
     quint32 builtBlocks;

@@ -10,8 +10,9 @@
 #include <algorithm>
 
 LumBubbleTextPiece::LumBubbleTextPiece(const QTextLine& line, const QColor& colour,
-                                       std::shared_ptr<ILumBubbleBlock> block)
+                                       std::shared_ptr<ILumBubbleBlock> block, LumBubbleGlyphs glyphs)
     : line(line)
+    , glyphs(std::move(glyphs))
     , colour(colour)
     , owner(block)
     , trimmedWidth(0)
@@ -78,7 +79,10 @@ void LumBubbleTextPiece::selectWordAt(const QPoint& p)
 void LumBubbleTextPiece::draw(QPainter* painter, int lineTop, int lineHeight)
 {
     painter->setPen(QPen(colour));
-    line.draw(painter, QPointF(0, 0), nullptr);
+    if (glyphs.isEmpty())
+        line.draw(painter, QPointF(0, 0), nullptr);
+    else
+        glyphs.draw(painter, line.position());
 
     const auto b = lockedBlock();
     if (!b || (b->type() != ILumBubbleBlock::TextKind && b->type() != ILumBubbleBlock::LinkKind))

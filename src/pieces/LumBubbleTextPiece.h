@@ -3,6 +3,7 @@
 // a layout that the item owns until its next layout, which the piece does not
 // outlive. Character positions are those of the block's whole text.
 
+#include "LumBubbleGlyphs.h"
 #include "LumBubbleLinePiece.h"
 
 #include <QColor>
@@ -10,7 +11,10 @@
 
 class LumBubbleTextPiece : public LumBubbleLinePiece {
 public:
-    LumBubbleTextPiece(const QTextLine& line, const QColor& colour, std::shared_ptr<ILumBubbleBlock> block);
+    // `glyphs`: the line's glyphs as laid out, drawn in place of the line;
+    // when empty, the line shapes and draws its text itself.
+    LumBubbleTextPiece(const QTextLine& line, const QColor& colour, std::shared_ptr<ILumBubbleBlock> block,
+                       LumBubbleGlyphs glyphs = LumBubbleGlyphs());
     ~LumBubbleTextPiece() override;
 
     int height() const override;
@@ -34,6 +38,7 @@ public:
 
 private:
     QTextLine line;
+    LumBubbleGlyphs glyphs;
     QColor colour;
     std::weak_ptr<ILumBubbleBlock> owner;
     int trimmedWidth;
