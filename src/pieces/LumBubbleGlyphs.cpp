@@ -14,8 +14,8 @@
 struct LumBubbleGlyphs::Run {
     QRawFont font;
     QGlyphRun::GlyphRunFlags flags;
-    float baseline; // relative to the line's position
-    int count;
+    float baseline = 0; // relative to the line's position
+    int count = 0;
 };
 
 // The start of the one allocation: the header, then the runs, the glyph
@@ -31,6 +31,15 @@ struct LumBubbleGlyphs::Header {
         return alignedTo(indexesAt(runs) + sizeof(quint16) * std::size_t(glyphs), alignof(float));
     }
     static std::size_t bytes(int runs, int glyphs) { return xsAt(runs, glyphs) + sizeof(float) * std::size_t(glyphs); }
+
+    // Room for `runs` runs (made empty) and `glyphs` glyphs.
+    static Header* make(int runs, int glyphs)
+    {
+        Header* header = new (::operator new(bytes(runs, glyphs))) Header{runs, glyphs};
+        for (int r = 0; r < runs; ++r)
+            new (&header->runs()[r]) Run();
+        return header;
+    }
 
     Run* runs() { return reinterpret_cast<Run*>(reinterpret_cast<char*>(this) + runsAt()); }
     const Run* runs() const { return const_cast<Header*>(this)->runs(); }
@@ -77,52 +86,42 @@ LumBubbleGlyphs LumBubbleGlyphs::take(const QTextLine& line)
 {
     LumBubbleGlyphs taken;
     const QList<QGlyphRun> glyphRuns = line.glyphRuns();
-    const QPointF origin = line.position();
-
-    // Checked in full before anything is kept.
     qint64 glyphCount = 0;
     for (const QGlyphRun& run : glyphRuns) {
-        if (isDecorated(run) || !run.rawFont().isValid())
+        if (isDecorated(run) || !run.rawFont().isValid() || run.glyphIndexes().size() != run.positions().size())
             return taken;
-        const QVector<quint32> indexes = run.glyphIndexes();
-        const QVector<QPointF> positions = run.positions();
-        if (indexes.size() != positions.size())
-            return taken;
-        for (int i = 0; i < indexes.size(); ++i) {
-            float unused;
-            if (indexes[i] > std::numeric_limits<quint16>::max() || positions[i].y() != positions[0].y()
-                || !exactFloat(positions[i].x() - origin.x(), unused))
-                return taken;
-        }
-        float unused;
-        if (!positions.isEmpty() && !exactFloat(positions[0].y() - origin.y(), unused))
-            return taken;
-        glyphCount += indexes.size();
+        glyphCount += run.glyphIndexes().size();
     }
-    if (glyphRuns.isEmpty() || glyphCount == 0 || glyphCount > std::numeric_limits<int>::max() / 8)
+    if (glyphCount == 0 || glyphCount > std::numeric_limits<int>::max() / 8)
         return taken;
 
-    const int runCount = glyphRuns.size();
-    void* raw = ::operator new(Header::bytes(runCount, int(glyphCount)));
-    Header* header = new (raw) Header{runCount, int(glyphCount)};
-    Run* runs = header->runs();
-    quint16* indexes = header->indexes();
-    float* xs = header->xs();
+    const QPointF origin = line.position();
+    taken.data.reset(Header::make(glyphRuns.size(), int(glyphCount)));
+    Run* runs = taken.data->runs();
+    quint16* indexes = taken.data->indexes();
+    float* xs = taken.data->xs();
     int next = 0;
-    for (int r = 0; r < runCount; ++r) {
-        const QGlyphRun& run = glyphRuns[r];
-        const QVector<quint32> runIndexes = run.glyphIndexes();
-        const QVector<QPointF> positions = run.positions();
-        float baseline = 0;
-        if (!positions.isEmpty())
-            exactFloat(positions[0].y() - origin.y(), baseline);
-        new (&runs[r]) Run{run.rawFont(), run.flags(), baseline, runIndexes.size()};
+    for (int r = 0; r < glyphRuns.size(); ++r) {
+        const QGlyphRun& glyphRun = glyphRuns[r];
+        const QVector<quint32> runIndexes = glyphRun.glyphIndexes();
+        const QVector<QPointF> positions = glyphRun.positions();
+        Run& run = runs[r];
+        run.font = glyphRun.rawFont();
+        run.flags = glyphRun.flags();
+        run.count = runIndexes.size();
+        if (!positions.isEmpty() && !exactFloat(positions[0].y() - origin.y(), run.baseline)) {
+            taken.data.reset();
+            return taken;
+        }
         for (int i = 0; i < runIndexes.size(); ++i, ++next) {
+            if (runIndexes[i] > std::numeric_limits<quint16>::max() || positions[i].y() != positions[0].y()
+                || !exactFloat(positions[i].x() - origin.x(), xs[next])) {
+                taken.data.reset();
+                return taken;
+            }
             indexes[next] = quint16(runIndexes[i]);
-            exactFloat(positions[i].x() - origin.x(), xs[next]);
         }
     }
-    taken.data.reset(header);
     return taken;
 }
 
