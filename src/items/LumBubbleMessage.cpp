@@ -41,7 +41,6 @@ LumBubbleMessage::LumBubbleMessage(const LumBubbleInfo* info, int textScale)
     , builtContentWidth(0)
     , builtBlocks(0)
     , laidOut(false)
-    , linesHeld(false)
     , holdsControls(false)
     , retention(this)
 {
@@ -154,7 +153,7 @@ int LumBubbleMessage::layout(int width)
     layingOut = true;
     // Blocks only ever come at the end, and a block continues the lines the
     // earlier ones left: building just the new ones gives the same lines.
-    buildContentLines(sameLimit && linesHeld ? builtBlocks : 0, blocks.size());
+    buildContentLines(sameLimit && held ? builtBlocks : 0, blocks.size());
     sizeBubbleAroundLines();
     itemHeight = bubbleHeight;
     addNameLine();
@@ -169,7 +168,7 @@ void LumBubbleMessage::ensureLines()
 {
     if (!laidOut || layingOut)
         return;
-    if (linesHeld) {
+    if (held) {
         if (!holdsControls)
             retention.touch();
         return;
@@ -184,7 +183,6 @@ void LumBubbleMessage::releaseLayout()
     deleteLines();
     // The vectors' room too: a released item keeps nothing of its layout.
     held.reset();
-    linesHeld = false;
     retention.forget();
 }
 
@@ -227,7 +225,6 @@ void LumBubbleMessage::buildContentLines(size_t from, size_t to)
         blocks[i]->buildLines(held->lines, held->textLayouts, contentWidth, info.isSelf);
     builtContentWidth = contentWidth;
     builtBlocks = quint32(to);
-    linesHeld = true;
     // Controls must see every layout, so their lines are never released.
     if (!holdsControls)
         retention.touch();
@@ -408,7 +405,7 @@ bool LumBubbleMessage::avatarAt(const QPoint& p, quint64& userId) const
 void LumBubbleMessage::clearSelection()
 {
     selectedFromAbove = false;
-    if (linesHeld || !laidOut) {
+    if (held || !laidOut) {
         for (LumBubbleLine* line : heldLines())
             line->clearSelection();
         return;

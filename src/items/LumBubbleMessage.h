@@ -129,7 +129,6 @@ private:
     int builtContentWidth;
     quint32 builtBlocks;
     bool laidOut;
-    bool linesHeld;
     bool holdsControls;
     LumBubbleAvatar avatar;
     LumBubbleLayoutRetention retention;
