@@ -23,13 +23,7 @@ void TestLayout::build(const std::vector<std::shared_ptr<ILumBubbleBlock>>& bloc
 
 void TestLayout::clear()
 {
-    // Lines first: their pieces refer to lines of the text layouts.
-    for (LumBubbleLine* line : lines)
-        delete line;
-    lines.clear();
-    for (QTextLayout* layout : textLayouts)
-        delete layout;
-    textLayouts.clear();
+    LumBubbleLine::deleteAll(lines, textLayouts);
 }
 
 } // namespace lumtest
