@@ -1,5 +1,7 @@
 #include "LumBubbleCopyFormats.h"
 
+#include "LumBubbleBlockImage.h"
+
 #include <QImage>
 #include <QMimeData>
 #include <QRegExp>
@@ -49,8 +51,56 @@ bool LumBubbleCopyFormats::firstImageName(const QString& html, QString& fileName
     QRegExp& quoted = quotedText();
     if (quoted.indexIn(matchedTag, 0) < 0)
         return false;
-    fileName = quoted.cap(0);
-    fileName.replace(QStringLiteral("\""), QString(), Qt::CaseSensitive);
+    QString quotedName = quoted.cap(0);
+    quotedName.replace(QStringLiteral("\""), QString(), Qt::CaseSensitive);
+    // The export escapes the name as attribute text.
+    fileName = withoutEntities(quotedName);
+    return true;
+}
+
+QString LumBubbleCopyFormats::withoutEntities(const QString& text)
+{
+    QString decoded;
+    decoded.reserve(text.size());
+    int i = 0;
+    while (i < text.size()) {
+        const int semicolon = text.at(i) == QLatin1Char('&') ? text.indexOf(QLatin1Char(';'), i + 1) : -1;
+        uint codePoint = 0;
+        if (semicolon > 0 && entityCodePoint(QStringView(text).mid(i + 1, semicolon - i - 1), codePoint)) {
+            decoded += QString::fromUcs4(&codePoint, 1);
+            i = semicolon + 1;
+        } else {
+            decoded += text.at(i);
+            ++i;
+        }
+    }
+    return decoded;
+}
+
+bool LumBubbleCopyFormats::entityCodePoint(QStringView name, uint& codePoint)
+{
+    static const struct {
+        const char* name;
+        char character;
+    } named[] = {{"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
+    for (const auto& entity : named) {
+        if (name == QLatin1String(entity.name)) {
+            codePoint = uint(entity.character);
+            return true;
+        }
+    }
+    if (name.size() < 2 || name.at(0) != QLatin1Char('#'))
+        return false;
+    const bool hex = name.at(1) == QLatin1Char('x') || name.at(1) == QLatin1Char('X');
+    const QStringView digits = name.mid(hex ? 2 : 1);
+    bool ok = false;
+    const uint value = digits.isEmpty() || digits.at(0) == QLatin1Char('+') || digits.at(0) == QLatin1Char('-')
+                           ? 0
+                           : digits.toString().toUInt(&ok, hex ? 16 : 10);
+    // Nothing that names no character: no NUL, no lone surrogate.
+    if (!ok || value == 0 || value > LastCodePoint || QChar::isSurrogate(value))
+        return false;
+    codePoint = value;
     return true;
 }
 
@@ -61,7 +111,12 @@ void LumBubbleCopyFormats::addFormats(QMimeData& mime)
     const QString cleaned = withoutStyles(mime.html());
     mime.setData(editorFormat(), cleaned.toUtf8());
 
+    // A picture that cannot be read is not offered at all: a null image would
+    // tell the paste that there is one.
     QString fileName;
-    if (firstImageName(cleaned, fileName))
-        mime.setImageData(QVariant(QImage(fileName)));
+    if (!firstImageName(cleaned, fileName) || fileName.isEmpty())
+        return;
+    const QImage image = LumBubbleBlockImage::load(fileName);
+    if (!image.isNull())
+        mime.setImageData(QVariant(image));
 }
