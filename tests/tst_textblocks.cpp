@@ -674,10 +674,10 @@ void TestTextBlocks::selectRangeOnALaterLine()
     const int fromX = from < 0 ? int(line.naturalTextRect().right()) + 3 : (from == 0 ? 0 : xAt(line, start));
     layout.lines[1]->selectRange(fromX, ToEnd);
 
-    // The line's end as the layout reports it: before a wrapped line's
-    // trailing space.
-    const int end = line.xToCursor(ToEnd, QTextLine::CursorBetweenCharacters);
-    QVERIFY(end > line.textStart());
+    // The line's end, with a wrapped line's trailing space: xToCursor()
+    // would stop before it.
+    const int end = line.textStart() + line.textLength();
+    QCOMPARE(text.at(end - 1), QLatin1Char(' '));
     const QString expected = selectedLength < 0 ? text.mid(start, end - start) : QString();
     QCOMPARE(block->selectedText(), expected);
     QCOMPARE(countColour(paintLines(layout, 300), SelectionColour) > 0, !expected.isEmpty());

@@ -72,6 +72,12 @@ void LumBubbleLine::selectRange(int fromX, int toX)
         piece->selectRange(fromX, toX);
 }
 
+void LumBubbleLine::selectFromLineStart(int toX)
+{
+    for (const auto& piece : pieces)
+        piece->selectFromLineStart(toX);
+}
+
 void LumBubbleLine::clearSelection()
 {
     for (const auto& piece : pieces)

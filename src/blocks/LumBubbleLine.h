@@ -39,6 +39,8 @@ public:
     // The first piece that contains p, or an empty pointer.
     std::shared_ptr<ILumBubbleLinePiece> pieceAt(const QPoint& p) const;
     void selectRange(int fromX, int toX);
+    // The selection began on a line above and ends at toX on this one.
+    void selectFromLineStart(int toX);
     void clearSelection();
     void hide();
     // Every piece that contains p gets the double click, not only the first.

@@ -80,6 +80,46 @@ std::vector<bool> breakIntoTextLines(QTextLayout& layout, const QFont& font, int
     return overflow;
 }
 
+bool isRightToLeft(uint codePoint)
+{
+    switch (QChar::direction(codePoint)) {
+    case QChar::DirR:
+    case QChar::DirAL:
+    case QChar::DirRLE:
+    case QChar::DirRLO:
+    case QChar::DirRLI:
+    case QChar::DirFSI:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool holdsRightToLeft(const QString& text, int from, int to)
+{
+    for (int i = from; i < to; ++i) {
+        uint c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < to && text.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            ++i;
+        }
+        if (isRightToLeft(c))
+            return true;
+    }
+    return false;
+}
+
+// The layout takes its paragraph direction from the text's first strong
+// character, as QString::isRightToLeft() does.
+LumBubbleTextPiece::Bidi bidiOf(const QString& text, bool rightToLeftParagraph, const QTextLine& line)
+{
+    if (rightToLeftParagraph)
+        return LumBubbleTextPiece::Bidi::RightToLeft;
+    if (holdsRightToLeft(text, line.textStart(), line.textStart() + line.textLength()))
+        return LumBubbleTextPiece::Bidi::Mixed;
+    return LumBubbleTextPiece::Bidi::LeftToRight;
+}
+
 } // namespace
 
 LumBubbleLinkBlock::LumBubbleLinkBlock(const QString& text, const QString& key)
@@ -121,9 +161,11 @@ void LumBubbleLinkBlock::layOutText(std::vector<LumBubbleLine*>& lines, std::vec
     const std::vector<bool> overflow = breakIntoTextLines(*layout, font, startX, maxWidth, glyphs);
 
     const std::shared_ptr<ILumBubbleBlock> self = shared_from_this();
+    const bool rightToLeftParagraph = text.isRightToLeft();
     for (int i = 0; i < layout->lineCount(); ++i) {
         const QTextLine textLine = layout->lineAt(i);
         auto piece = std::make_shared<LumBubbleTextPiece>(textLine, colour, self, std::move(glyphs[size_t(i)]));
+        piece->setBidi(bidiOf(text, rightToLeftParagraph, textLine));
         int w = int(textLine.naturalTextWidth());
         // Trailing spaces, or a single glyph wider than the line, can leave a
         // text line wider than the limit even at the full width: let it claim

@@ -4,6 +4,8 @@
 
 #include "LumBubbleLinkBlock.h"
 
+#include <utility>
+
 class LumBubbleTextBlock : public LumBubbleLinkBlock {
 public:
     LumBubbleTextBlock(const QString& text, const QColor& colour);
@@ -18,10 +20,19 @@ public:
     void setFont(const QFont& font) override;
     std::unique_ptr<LumBubbleLink> link() const override;
 
-    // Double click: replaces the range by the run of letters and digits on
-    // both sides of `position`; not selected when that run is empty.
+    // Double click: replaces the range by the word at `position`, as Unicode
+    // word segmentation gives it (whole code points with their marks), cut at
+    // underscores; the word after `position` comes before the one that ends
+    // there. Not selected when there is no word.
     void selectWordAt(int position);
 
 private:
+    // The selected range for a double click at `position`; empty at position
+    // when there is no word.
+    std::pair<int, int> wordAt(int position) const;
+    // The part of `range` around `position` between separators.
+    template <typename Separator>
+    std::pair<int, int> connectedPart(std::pair<int, int> range, int position, Separator isSeparator) const;
+
     QColor colour;
 };

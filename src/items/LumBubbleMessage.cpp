@@ -442,7 +442,12 @@ void LumBubbleMessage::selectLine(LumBubbleLine* line, int top, int bottom, cons
     int x2 = b.y() >= bottom ? toLineEnd : b.x();
     if (x1 > x2)
         std::swap(x1, x2);
-    line->selectRange(x1, x2);
+    // From a line above to a point on this one: the line's start is not
+    // always at x 0.
+    if (a.y() < top)
+        line->selectFromLineStart(b.y() >= bottom ? toLineEnd : b.x());
+    else
+        line->selectRange(x1, x2);
 
     const int left = x1 > b.x() ? 0 : x1;
     const int right = x2 == toLineEnd ? line->width() : x2;

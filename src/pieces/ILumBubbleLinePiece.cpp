@@ -9,3 +9,11 @@ void ILumBubbleLinePiece::hide()
 void ILumBubbleLinePiece::selectWordAt(const QPoint&)
 {
 }
+
+void ILumBubbleLinePiece::selectFromLineStart(int toX)
+{
+    if (toX < 0)
+        selectRange(toX, 0);
+    else
+        selectRange(0, toX);
+}

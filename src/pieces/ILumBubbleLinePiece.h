@@ -27,4 +27,8 @@ public:
     // that span the whole line.
     virtual void draw(QPainter* painter, int lineTop, int lineHeight) = 0;
     virtual void drawSelection(QPainter* painter, const QRect& rect) = 0;
+    // The selection began on a line above and ends at x on this one. Where
+    // the line starts is the piece's business (a right-to-left line starts at
+    // its right); by default the range from x 0 to toX, in x order.
+    virtual void selectFromLineStart(int toX);
 };

@@ -8,6 +8,8 @@
 #include <QPen>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 LumBubbleTextPiece::LumBubbleTextPiece(const QTextLine& line, const QColor& colour,
                                        std::shared_ptr<ILumBubbleBlock> block, LumBubbleGlyphs glyphs)
@@ -16,6 +18,7 @@ LumBubbleTextPiece::LumBubbleTextPiece(const QTextLine& line, const QColor& colo
     , colour(colour)
     , owner(block)
     , trimmedWidth(0)
+    , bidi(Bidi::LeftToRight)
 {
 }
 
@@ -43,8 +46,12 @@ bool LumBubbleTextPiece::contains(const QPoint& p) const
 
 void LumBubbleTextPiece::selectRange(int fromX, int toX)
 {
-    const int start = line.xToCursor(fromX, QTextLine::CursorBetweenCharacters);
-    int end = line.xToCursor(toX, QTextLine::CursorBetweenCharacters);
+    if (bidi != Bidi::LeftToRight) {
+        selectBidiRange(fromX, toX);
+        return;
+    }
+    const int start = cursorAt(fromX);
+    int end = cursorAt(toX);
     if (toX == ToLineEnd && start >= end) {
         // The range starts at or past the line's end. The line's character
         // count (not its end position) is what the block is given then: on a
@@ -56,6 +63,52 @@ void LumBubbleTextPiece::selectRange(int fromX, int toX)
         return;
     if (const auto b = lockedBlock())
         b->addSelection(start, end);
+}
+
+int LumBubbleTextPiece::cursorAt(int x) const
+{
+    const int lineEnd = line.textStart() + line.textLength();
+    if (bidi == Bidi::LeftToRight) {
+        int end = lineEnd;
+        if (x >= line.cursorToX(&end, QTextLine::Leading))
+            return lineEnd;
+        return line.xToCursor(x, QTextLine::CursorBetweenCharacters);
+    }
+    if (x == ToLineEnd)
+        return lineEnd;
+    const bool rightToLeft = bidi == Bidi::RightToLeft;
+    const qreal left = line.x();
+    const qreal right = left + line.naturalTextWidth();
+    if (x >= right)
+        return rightToLeft ? line.textStart() : lineEnd;
+    if (x <= left)
+        return rightToLeft ? lineEnd : line.textStart();
+    return line.xToCursor(x, QTextLine::CursorBetweenCharacters);
+}
+
+void LumBubbleTextPiece::selectFromLineStart(int toX)
+{
+    if (bidi != Bidi::RightToLeft) {
+        LumBubbleLinePiece::selectFromLineStart(toX);
+        return;
+    }
+    // The line's start lies at its right end.
+    const int end = cursorAt(toX);
+    if (end == line.textStart())
+        return;
+    if (const auto block = lockedBlock())
+        block->addSelection(line.textStart(), end);
+}
+
+void LumBubbleTextPiece::selectBidiRange(int fromX, int toX)
+{
+    // x order is not logical order here: the two ends are ordered by position.
+    const int a = cursorAt(fromX);
+    const int b = cursorAt(toX);
+    if (a == b)
+        return;
+    if (const auto block = lockedBlock())
+        block->addSelection(std::min(a, b), std::max(a, b));
 }
 
 void LumBubbleTextPiece::clearSelection()
@@ -95,9 +148,44 @@ void LumBubbleTextPiece::draw(QPainter* painter, int lineTop, int lineHeight)
     int e = std::min(line.textStart() + line.textLength(), text->selectionEnd());
     if (s >= e)
         return;
+    if (bidi != Bidi::LeftToRight) {
+        drawBidiSelection(painter, s, e, lineTop, lineHeight);
+        return;
+    }
     const int x1 = int(line.cursorToX(&s, QTextLine::Leading));
     const int x2 = int(line.cursorToX(&e, QTextLine::Leading) - 1.0);
     drawSelection(painter, QRect(QPoint(x1, lineTop), QPoint(x2, lineTop + lineHeight - 1)));
+}
+
+void LumBubbleTextPiece::drawBidiSelection(QPainter* painter, int s, int e, int lineTop, int lineHeight)
+{
+    // Each cursor position's glyph cluster, from its leading to its trailing
+    // edge; positions inside a cluster are not cursor positions and are
+    // covered by the cluster's own.
+    std::vector<std::pair<qreal, qreal>> spans;
+    for (int i = s; i < e; ++i) {
+        int leading = i;
+        const qreal x1 = line.cursorToX(&leading, QTextLine::Leading);
+        if (leading != i)
+            continue;
+        int trailing = i;
+        const qreal x2 = line.cursorToX(&trailing, QTextLine::Trailing);
+        spans.emplace_back(std::min(x1, x2), std::max(x1, x2));
+    }
+    std::sort(spans.begin(), spans.end());
+    // Clusters side by side in one visual run make one rectangle.
+    constexpr qreal Adjacent = 0.5;
+    size_t i = 0;
+    while (i < spans.size()) {
+        qreal lo = spans[i].first;
+        qreal hi = spans[i].second;
+        for (++i; i < spans.size() && spans[i].first <= hi + Adjacent; ++i)
+            hi = std::max(hi, spans[i].second);
+        const int x1 = int(lo);
+        const int x2 = int(hi - 1.0);
+        if (x2 >= x1)
+            drawSelection(painter, QRect(QPoint(x1, lineTop), QPoint(x2, lineTop + lineHeight - 1)));
+    }
 }
 
 void LumBubbleTextPiece::drawSelection(QPainter* painter, const QRect& rect)
@@ -113,4 +201,9 @@ std::weak_ptr<ILumBubbleBlock> LumBubbleTextPiece::block() const
 void LumBubbleTextPiece::setTrimmedWidth(int pixels)
 {
     trimmedWidth = pixels;
+}
+
+void LumBubbleTextPiece::setBidi(Bidi value)
+{
+    bidi = value;
 }

@@ -2,6 +2,11 @@
 // One laid-out line of a text or link block's text. The text line belongs to
 // a layout that the item owns until its next layout, which the piece does not
 // outlive. Character positions are those of the block's whole text.
+//
+// x order is logical order only on a left-to-right line without any
+// right-to-left run; there the piece maps x to positions directly. Other lines
+// order the two ends of a range by position, and their highlight follows the
+// glyphs of the selected characters, one rectangle per visual run.
 
 #include "LumBubbleGlyphs.h"
 #include "LumBubbleLinePiece.h"
@@ -11,6 +16,13 @@
 
 class LumBubbleTextPiece : public LumBubbleLinePiece {
 public:
+    // How the line's characters run, set by the block's layout pass.
+    enum class Bidi {
+        LeftToRight,   // a left-to-right paragraph, no right-to-left character on the line
+        Mixed,         // a left-to-right paragraph with right-to-left runs on the line
+        RightToLeft,   // a right-to-left paragraph
+    };
+
     // `glyphs`: the line's glyphs as laid out, drawn in place of the line;
     // when empty, the line shapes and draws its text itself.
     LumBubbleTextPiece(const QTextLine& line, const QColor& colour, std::shared_ptr<ILumBubbleBlock> block,
@@ -23,6 +35,7 @@ public:
     void setPosition(const QPoint& topLeft) override;
     bool contains(const QPoint& p) const override;
     void selectRange(int fromX, int toX) override;
+    void selectFromLineStart(int toX) override;
     void clearSelection() override;
     // Only plain text is word-selected, never link text.
     void selectWordAt(const QPoint& p) override;
@@ -35,11 +48,23 @@ public:
     // Pixels that width() leaves out, for a text line that stays wider than
     // the line limit even when laid out at the full width.
     void setTrimmedWidth(int pixels);
+    void setBidi(Bidi bidi);
+    const QTextLine& textLine() const { return line; }
 
 private:
+    // The position an x of a range stands for: past the line's end (in the
+    // paragraph's direction) its end, textStart() + textLength(), which
+    // xToCursor() leaves one short on every line but a layout's last.
+    int cursorAt(int x) const;
+    void selectBidiRange(int fromX, int toX);
+    // Highlight of the selected characters [s, e) of a line that is not pure
+    // left-to-right: the merged extents of their glyph clusters.
+    void drawBidiSelection(QPainter* painter, int s, int e, int lineTop, int lineHeight);
+
     QTextLine line;
     LumBubbleGlyphs glyphs;
     QColor colour;
     std::weak_ptr<ILumBubbleBlock> owner;
     int trimmedWidth;
+    Bidi bidi;
 };
