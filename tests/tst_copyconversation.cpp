@@ -30,11 +30,6 @@
 using lumtest::HistoryWidgetAccess;
 
 namespace {
-// ### Text pieces take x order for logical order, so a drag over a
-// right-to-left line selects nothing of it; until they order the two
-// positions, right-to-left messages copy their header alone.
-const char* const RightToLeftUnselectable = "right-to-left text cannot be selected yet";
-
 constexpr int BandHeight = 4;
 constexpr int ViewHeight = 480;
 // Where a drag starts and ends across: the left and right edges, one pixel in.
@@ -347,8 +342,6 @@ void tst_CopyConversation::wholeConversation()
     for (const FixtureMessage& m : messages)
         expected.append(m.copied());
     const QString copied = view.dragAndCopy(view.top(0) - 1, view.below(view.count() - 1));
-    if (rightToLeft)
-        QEXPECT_FAIL("", RightToLeftUnselectable, Continue);
     QCOMPARE(visible(copied), visible(expected.join(QLatin1Char('\n'))));
 
     // The HTML holds the same text: read back, it gives what a document of
@@ -387,8 +380,6 @@ void tst_CopyConversation::eachMessage()
     // From the last row of the entry above to the last row of its own band:
     // below the bubble, but not yet on the next message.
     const QString copied = view.dragAndCopy(view.top(index) - 1, view.below(index) - 1);
-    if (conversation.at(index).isRightToLeft())
-        QEXPECT_FAIL("", RightToLeftUnselectable, Continue);
     QCOMPARE(visible(copied), visible(conversation.at(index).copied()));
 }
 

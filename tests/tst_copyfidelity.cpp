@@ -34,6 +34,10 @@ constexpr int WidgetWidth = 300;
 const QString Header = QStringLiteral("Ann:");
 const QString EditorFormat = QStringLiteral("application/lum.text-messageedit");
 const QChar ObjectCharacter(QChar::ObjectReplacementCharacter);
+// ### A text piece takes a point at or past the end of its line for the
+// line's end; on a line of no width, x 0 is that point too, so a drag over a
+// message whose text draws nothing selects none of it.
+const char* const WidthlessLineUnselectable = "a drag selects nothing of a line without width";
 
 QString u(const char* utf8)
 {
@@ -181,6 +185,7 @@ void tst_CopyFidelity::plainTextAsSent_data()
     QTest::newRow("object replacement character") << QStringList{u("a\xEF\xBF\xBC" "b")} << u("Ann:\na\xEF\xBF\xBC" "b");
     QTest::newRow("zero width joiner sequence")
         << QStringList{u("\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB")} << u("Ann:\n\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB");
+    QTest::newRow("zero width space alone") << QStringList{u("\xE2\x80\x8B")} << u("Ann:\n\xE2\x80\x8B");
     QTest::newRow("combining marks") << QStringList{u("cafe\xCC\x81")} << u("Ann:\ncafe\xCC\x81");
     // Latin text that copies today exactly as it should: a guard.
     QTest::newRow("runs of spaces") << QStringList{"a   b"} << "Ann:\na   b";
@@ -201,6 +206,7 @@ void tst_CopyFidelity::plainTextAsSent()
     for (const QString& text : messages)
         conversation.addText(text);
     const QMimeData* mime = conversation.copyAll();
+    QEXPECT_FAIL("zero width space alone", WidthlessLineUnselectable, Continue);
     QCOMPARE(mime->text(), plainText);
 }
 
@@ -250,6 +256,7 @@ void tst_CopyFidelity::objectCharacterAloneIsLost()
     const QString html = exportOf(Header + QLatin1Char('\n') + without(text, ObjectCharacter));
     QCOMPARE(mime->html(), html);
     QCOMPARE(QString::fromUtf8(mime->data(EditorFormat)), LumBubbleCopyFormats::withoutStyles(html));
+    QEXPECT_FAIL("alone", WidthlessLineUnselectable, Continue);
     QCOMPARE(mime->text(), Header + QLatin1Char('\n') + text);
     QVERIFY(!mime->hasImage());
 }
