@@ -208,6 +208,9 @@ void tst_CopyFidelity::plainTextAsSent()
     const QMimeData* mime = conversation.copyAll();
     QEXPECT_FAIL("zero width space alone", WidthlessLineUnselectable, Continue);
     QCOMPARE(mime->text(), plainText);
+    // The HTML is the export of the same characters, as it always was.
+    if (!plainText.contains(ObjectCharacter))
+        QCOMPARE(mime->html(), exportOf(mime->text()));
 }
 
 void tst_CopyFidelity::linkTextAsSent_data()
@@ -229,7 +232,9 @@ void tst_CopyFidelity::linkTextAsSent()
 
     Conversation conversation;
     conversation.addLink(QStringLiteral("look: "), link);
-    QCOMPARE(conversation.copyAll()->text(), QStringLiteral("Ann:\nlook: ") + link);
+    const QMimeData* mime = conversation.copyAll();
+    QCOMPARE(mime->text(), QStringLiteral("Ann:\nlook: ") + link);
+    QCOMPARE(mime->html(), exportOf(mime->text()));
 }
 
 void tst_CopyFidelity::objectCharacterAloneIsLost_data()
