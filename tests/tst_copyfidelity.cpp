@@ -391,6 +391,11 @@ void tst_CopyFidelity::withoutEntities_data()
     QTest::newRow("no digits") << "&#;&#x;" << "&#;&#x;";
     QTest::newRow("not a number") << "&#12a;&#xZ;" << "&#12a;&#xZ;";
     QTest::newRow("signed number") << "&#+38;&#-38;" << "&#+38;&#-38;";
+    QTest::newRow("spaces around the number") << "&# 38;&#38 ;" << "&# 38;&#38 ;";
+    QTest::newRow("hexadecimal prefix twice") << "&#x0x26;" << "&#x0x26;";
+    QTest::newRow("leading zeros") << "&#00038;&#x0026;" << "&&";
+    QTest::newRow("huge number") << "&#99999999999999999999;" << "&#99999999999999999999;";
+    QTest::newRow("last code point") << "&#x10FFFF;" << QString::fromUcs4(U"\U0010FFFF");
     QTest::newRow("NUL") << "&#0;" << "&#0;";
     QTest::newRow("lone surrogate") << "&#xD800;" << "&#xD800;";
     QTest::newRow("past the last code point") << "&#x110000;" << "&#x110000;";

@@ -27,6 +27,19 @@ QRegExp& quotedText()
     static QRegExp re(QStringLiteral("\".*\""), Qt::CaseInsensitive, QRegExp::RegExp);
     return re;
 }
+
+// The value of an ASCII digit of a character reference, -1 for anything else.
+int digitOf(QChar c, bool hex)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (hex && u >= u'a' && u <= u'f')
+        return 10 + (u - u'a');
+    if (hex && u >= u'A' && u <= u'F')
+        return 10 + (u - u'A');
+    return -1;
+}
 } // namespace
 
 const QString& LumBubbleCopyFormats::editorFormat()
@@ -93,12 +106,21 @@ bool LumBubbleCopyFormats::entityCodePoint(QStringView name, uint& codePoint)
         return false;
     const bool hex = name.at(1) == QLatin1Char('x') || name.at(1) == QLatin1Char('X');
     const QStringView digits = name.mid(hex ? 2 : 1);
-    bool ok = false;
-    const uint value = digits.isEmpty() || digits.at(0) == QLatin1Char('+') || digits.at(0) == QLatin1Char('-')
-                           ? 0
-                           : digits.toString().toUInt(&ok, hex ? 16 : 10);
+    if (digits.isEmpty())
+        return false;
+    const uint base = hex ? 16 : 10;
+    uint value = 0;
+    for (const QChar c : digits) {
+        const int digit = digitOf(c, hex);
+        if (digit < 0)
+            return false;
+        value = value * base + uint(digit);
+        // Past the last code point already: no need to read on (nor to overflow).
+        if (value > LastCodePoint)
+            return false;
+    }
     // Nothing that names no character: no NUL, no lone surrogate.
-    if (!ok || value == 0 || value > LastCodePoint || QChar::isSurrogate(value))
+    if (value == 0 || QChar::isSurrogate(value))
         return false;
     codePoint = value;
     return true;
