@@ -12,6 +12,7 @@
 #include "HistoryWidgetAccess.h"
 #include "ILumBubbleItem.h"
 #include "LumBubbleInfo.h"
+#include "LumBubbleMessage.h"
 #include "LumHostStyle.h"
 #include "MessageTestStyle.h"
 
@@ -204,6 +205,17 @@ public:
     int below(int i) const { return tops().at(i + 1); }
     int count() const { return HistoryWidgetAccess::history(*widget()).entries().size(); }
 
+    // How many of the messages take more than `lines` lines.
+    int longerThan(size_t lines) const
+    {
+        int longer = 0;
+        for (const auto& item : HistoryWidgetAccess::history(*widget()).entries()) {
+            const auto* message = dynamic_cast<const LumBubbleMessage*>(item.get());
+            longer += message && message->lineList().size() > lines ? 1 : 0;
+        }
+        return longer;
+    }
+
     // Drags from `fromY` to `toY` across the whole width and copies; the
     // clipboard's plain text.
     QString dragAndCopy(int fromY, int toY)
@@ -237,6 +249,8 @@ private:
 // Widths at which the long messages wrap onto several lines, and one at
 // which most fit on one.
 const int Widths[] = {260, 420, 900};
+constexpr size_t LongMessageLines = 3;
+constexpr int MinLongMessages = 5;
 
 QString visible(const QString& text)
 {
@@ -337,6 +351,9 @@ void tst_CopyConversation::wholeConversation()
     ConversationView view(messages, width);
     QCOMPARE(view.count(), messages.size());
     QCOMPARE(view.below(view.count() - 1), HistoryWidgetAccess::history(*view.widget()).contentHeight());
+    // Narrow, the long messages (Latin, Hebrew, Chinese, Thai, Hindi) wrap.
+    if (width == Widths[0])
+        QVERIFY(view.longerThan(LongMessageLines) >= MinLongMessages);
 
     QStringList expected;
     for (const FixtureMessage& m : messages)
