@@ -317,7 +317,9 @@ void LumBubbleMessage::paintAvatar(QPainter* painter)
 {
     const LumBubbleMessageStyle& s = style();
     // Read, scaled and rounded once, and again only when the file changes.
-    const QPixmap& picture = avatar.picture(info.avatarPath, s.avatarWidth);
+    const QPaintDevice* device = painter->device();
+    const qreal ratio = device ? device->devicePixelRatioF() : 1.0;
+    const QPixmap& picture = avatar.picture(info.avatarPath, s.avatarWidth, ratio);
     if (picture.isNull())
         return;
     painter->drawPixmap(s.avatarMargin, s.wholeMarginTop + s.avatarMargin, picture);
