@@ -425,6 +425,11 @@ void tst_ImageFiles::largeImagesAreDecodedAtTheirShownSize_data()
     QTest::newRow("JPEG of 4 megapixels, not square")
         << writeFile(QStringLiteral("large.jpg"), lumtest::encodedImage(filled(QSize(2400, 1600), Qt::gray), "JPG"))
         << side << side;
+    QTest::newRow("JPEG of 2 megapixels turned a quarter, shown upright")
+        << writeFile(QStringLiteral("large-turned.jpg"),
+                     lumtest::withExifOrientation(
+                         lumtest::encodedImage(filled(QSize(2000, 1000), Qt::gray), "JPG"), 6))
+        << QSize(30, 60) << QSize(30, 60);
     QTest::newRow("small PNG comes whole")
         << writeFile(QStringLiteral("small.png"), lumtest::encodedImage(gradient(QSize(96, 96), true), "PNG")) << side
         << QSize(96, 96);

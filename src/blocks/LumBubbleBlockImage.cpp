@@ -70,8 +70,11 @@ QImage LumBubbleBlockImage::decode(const QString& path, qint64 maxPixels, const 
     if (announced.isValid() && !withinLimit(announced, maxPixels))
         return QImage();
     if (!shown.isEmpty() && announced.isValid() && !withinLimit(announced, WholeDecodeLimit)
-        && reader.supportsOption(QImageIOHandler::ScaledSize))
-        reader.setScaledSize(shown);
+        && reader.supportsOption(QImageIOHandler::ScaledSize)) {
+        // The reduction comes before the turn upright.
+        const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+        reader.setScaledSize(turned ? shown.transposed() : shown);
+    }
 
     QImage image;
     if (!reader.read(&image))
