@@ -23,9 +23,11 @@
 #include <atomic>
 #include <thread>
 
+#ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace ms = lumtest::messagestyle;
 using lumtest::TestLineSet;
@@ -129,6 +131,7 @@ QImage readThrough(int reader, const QString& path)
     return QImage();
 }
 
+#ifdef Q_OS_UNIX
 // Tells whether anyone but itself opened a named pipe for reading: a thread
 // waits to open the pipe for writing, which returns once a reader opens it;
 // then it closes again, so that a reader sees the end of the data instead of
@@ -176,6 +179,7 @@ private:
     std::atomic<bool> others{false};
     std::thread waiter;
 };
+#endif
 
 } // namespace
 
@@ -222,7 +226,9 @@ QString tst_ImageFiles::writeFile(const QString& name, const QByteArray& bytes)
 QString tst_ImageFiles::makePipe(const QString& name)
 {
     const QString path = dir.filePath(name);
+#ifdef Q_OS_UNIX
     if (::mkfifo(QFile::encodeName(path).constData(), 0600) != 0)
+#endif
         qFatal("cannot make the named pipe %s", qPrintable(path));
     return path;
 }
@@ -266,7 +272,9 @@ void tst_ImageFiles::namedPipesAreNeverOpened()
 {
     QFETCH(int, reader);
     QFETCH(bool, throughLink);
-
+#ifndef Q_OS_UNIX
+    QSKIP("named pipes of the file system are a POSIX matter");
+#else
     const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
     const QString pipe = makePipe(tag + QStringLiteral(".png"));
     const QString path = throughLink ? makeLink(tag + QStringLiteral("-link.png"), pipe) : pipe;
@@ -275,6 +283,7 @@ void tst_ImageFiles::namedPipesAreNeverOpened()
     const QImage shown = readThrough(reader, path);
     QVERIFY2(!watch.openedByOthers(), "the named pipe was opened for reading");
     QVERIFY(shown.isNull() || shown.size().isEmpty());
+#endif
 }
 
 void tst_ImageFiles::onlyRegularFilesAreRead_data()
@@ -286,10 +295,12 @@ void tst_ImageFiles::onlyRegularFilesAreRead_data()
     QTest::newRow("link to a regular file") << makeLink(QStringLiteral("link.png"), picturePath) << true;
     QTest::newRow("link to a link to a regular file")
         << makeLink(QStringLiteral("link-link.png"), dir.filePath(QStringLiteral("link.png"))) << true;
+#ifdef Q_OS_UNIX
     QTest::newRow("character device") << QStringLiteral("/dev/null") << false;
     QTest::newRow("endless character device") << QStringLiteral("/dev/zero") << false;
     QTest::newRow("link to a character device") << makeLink(QStringLiteral("null.png"), QStringLiteral("/dev/null"))
                                                 << false;
+#endif
     QTest::newRow("directory") << dir.path() << false;
     QTest::newRow("link to a directory") << makeLink(QStringLiteral("folder.png"), dir.path()) << false;
     QTest::newRow("dangling link") << makeLink(QStringLiteral("dangling.png"), dir.filePath(QStringLiteral("gone.png")))
