@@ -114,7 +114,8 @@ QImage readThrough(int reader, const QString& path)
     switch (reader) {
     case PictureBlock:
     case EmojiBlock: {
-        const auto block = reader == PictureBlock ? LumBubbleImageBlock::create(path) : LumBubbleEmojiBlock::create(path);
+        const auto block =
+            reader == PictureBlock ? LumBubbleImageBlock::create(path) : LumBubbleEmojiBlock::create(path);
         TestLineSet set;
         set.build({block}, WideLimit);
         return render(set);
@@ -534,7 +535,8 @@ void tst_ImageFiles::avatarHasThePixelsOfItsDevice()
     const QPixmap picture = avatar.picture(path, ms::avatarWidth, ratio);
     QCOMPARE(picture.size(), QSize(pixels, pixels));
     // Paint devices keep their ratio in fixed point.
-    QVERIFY2(qAbs(picture.devicePixelRatioF() - ratio) < RatioPrecision, qPrintable(QString::number(picture.devicePixelRatioF())));
+    QVERIFY2(qAbs(picture.devicePixelRatioF() - ratio) < RatioPrecision,
+             qPrintable(QString::number(picture.devicePixelRatioF())));
 
     // Drawn on a device of that ratio, it fills the avatar's logical square
     // pixel for pixel.

@@ -178,7 +178,8 @@ void tst_NarrowWidths::linesKeepToTheirRoom_data()
     for (const auto& item : items) {
         for (const auto& content : contents) {
             for (const int width : Widths)
-                QTest::addRow("%s, %s, width %d", item.name, content.name, width) << item.item << content.content << width;
+                QTest::addRow("%s, %s, width %d", item.name, content.name, width)
+                    << item.item << content.content << width;
         }
     }
 }
