@@ -1,6 +1,7 @@
 // Emoji and picture blocks with their image pieces: scaling, line building,
 // selection, copying, links and images that cannot (or must not) be read.
 
+#include "ImageFixtures.h"
 #include "LumBubbleBlockImage.h"
 #include "LumBubbleEmojiBlock.h"
 #include "LumBubbleImageBlock.h"
@@ -11,7 +12,6 @@
 #include "LumHostStyle.h"
 #include "TestFixedBlock.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -20,7 +20,11 @@
 #include <QtEndian>
 #include <QtTest>
 
+using lumtest::appendBigEndian;
+using lumtest::appendPngChunk;
+using lumtest::blackPng;
 using lumtest::blockOf;
+using lumtest::encodedImage;
 using lumtest::TestFixedBlock;
 using lumtest::TestLineSet;
 using Blocks = std::vector<std::shared_ptr<ILumBubbleBlock>>;
@@ -50,45 +54,10 @@ QImage solidImage(int width, int height, const QColor& colour)
     return image;
 }
 
-QByteArray encoded(const QImage& image, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
-quint32 crc32(const QByteArray& data)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char c : data) {
-        crc ^= quint8(c);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return crc ^ 0xFFFFFFFFu;
-}
-
-void appendBigEndian(QByteArray& out, quint32 value)
-{
-    char bytes[4];
-    qToBigEndian(value, bytes);
-    out.append(bytes, 4);
-}
-
 void appendLittleEndian(QByteArray& out, quint32 value, int size)
 {
     for (int i = 0; i < size; ++i)
         out.append(char((value >> (8 * i)) & 0xFF));
-}
-
-void appendPngChunk(QByteArray& png, const QByteArray& type, const QByteArray& data)
-{
-    appendBigEndian(png, quint32(data.size()));
-    const QByteArray body = type + data;
-    png.append(body);
-    appendBigEndian(png, crc32(body));
 }
 
 // A well-formed PNG announcing width × height RGBA pixels whose image data
@@ -108,27 +77,11 @@ QByteArray pngAnnouncing(quint32 width, quint32 height)
     return png;
 }
 
-// A complete, valid black greyscale PNG; small on disk whatever its size.
-QByteArray blackPng(quint32 width, quint32 height)
-{
-    QByteArray png("\x89PNG\r\n\x1a\n", 8);
-    QByteArray header;
-    appendBigEndian(header, width);
-    appendBigEndian(header, height);
-    header.append(char(8)).append(char(0)).append(char(0)).append(char(0)).append(char(0));
-    appendPngChunk(png, "IHDR", header);
-    // Every row: filter byte 0, then black pixels; all of it zeros.
-    const QByteArray rows(int(height * (width + 1)), '\0');
-    appendPngChunk(png, "IDAT", qCompress(rows, 9).mid(4));
-    appendPngChunk(png, "IEND", QByteArray());
-    return png;
-}
-
 // A small, valid JPEG whose frame header is changed to announce width ×
 // height; a decoder would allocate that much and fill what is missing.
 QByteArray jpegAnnouncing(quint16 width, quint16 height)
 {
-    QByteArray jpeg = encoded(solidImage(16, 16, Qt::gray), "JPG");
+    QByteArray jpeg = encodedImage(solidImage(16, 16, Qt::gray), "JPG");
     const int frame = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
     if (frame < 0)
         qFatal("no baseline frame header in the encoded JPEG");
@@ -625,7 +578,7 @@ void TestMedia::badImagesGiveEmptyPieces_data()
     // Announces more pixels than the library decodes.
     QTest::addColumn<bool>("oversized");
 
-    const QByteArray png = encoded(checkerImage(400, 300), "PNG");
+    const QByteArray png = encodedImage(checkerImage(400, 300), "PNG");
     QTest::newRow("missing file") << dir.filePath(QStringLiteral("missing.png")) << false;
     QTest::newRow("a directory") << dir.path() << false;
     QTest::newRow("empty file") << writeFile(QStringLiteral("empty.png"), QByteArray()) << false;
@@ -688,7 +641,7 @@ void TestMedia::truncatedJpegShowsWhatArrived()
 {
     // JPEG decodes row by row and Qt keeps the rows that arrived, as for an
     // interrupted download; what matters is that the cut costs nothing more.
-    const QByteArray jpeg = encoded(solidImage(400, 300, PictureColour), "JPG");
+    const QByteArray jpeg = encodedImage(solidImage(400, 300, PictureColour), "JPG");
     const QString path = writeFile(QStringLiteral("truncated.jpg"), jpeg.left(jpeg.size() / 2));
     const auto picture = LumBubbleImageBlock::create(path);
     TestLineSet set;

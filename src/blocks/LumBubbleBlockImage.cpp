@@ -1,6 +1,7 @@
 #include "LumBubbleBlockImage.h"
 
 #include "LumBubbleFileStamp.h"
+#include "LumBubbleImageFile.h"
 
 #include <QHash>
 #include <QImageReader>
@@ -31,13 +32,13 @@ QImage LumBubbleBlockImage::load(const QString& path, qint64 maxPixels)
 {
     const LumBubbleFileStamp stamp = LumBubbleFileStamp::of(path);
     if (!stamp.exists())
-        return decode(path, maxPixels);
+        return decode(path, maxPixels, QSize());
     QHash<QString, SharedImage>& images = sharedImages();
     const auto found = images.constFind(path);
     if (found != images.constEnd() && found->stamp == stamp && found->maxPixels == maxPixels)
         return found->image;
 
-    const QImage image = decode(path, maxPixels);
+    const QImage image = decode(path, maxPixels, QSize());
     if (image.sizeInBytes() > SharedBytesLimit)
         return image;
     if (images.size() >= SharedImageLimit && !images.contains(path))
@@ -49,14 +50,31 @@ QImage LumBubbleBlockImage::load(const QString& path, qint64 maxPixels)
     return image;
 }
 
-QImage LumBubbleBlockImage::decode(const QString& path, qint64 maxPixels)
+QImage LumBubbleBlockImage::loadForSize(const QString& path, const QSize& shown, qint64 maxPixels)
 {
-    QImageReader reader(path);
+    return decode(path, maxPixels, shown);
+}
+
+QImage LumBubbleBlockImage::decode(const QString& path, qint64 maxPixels, const QSize& shown)
+{
+    LumBubbleImageFile file(path);
+    if (!file.openRegular())
+        return QImage();
+    QImageReader reader(&file);
+    // Cameras store a photo as the sensor saw it and say in its metadata
+    // which way is up.
+    reader.setAutoTransform(true);
     // Ask the header first: decoding allocates the whole image before a single
     // row is read.
     const QSize announced = reader.size();
     if (announced.isValid() && !withinLimit(announced, maxPixels))
         return QImage();
+    if (!shown.isEmpty() && announced.isValid() && !withinLimit(announced, WholeDecodeLimit)
+        && reader.supportsOption(QImageIOHandler::ScaledSize)) {
+        // The reduction comes before the turn upright.
+        const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+        reader.setScaledSize(turned ? shown.transposed() : shown);
+    }
 
     QImage image;
     if (!reader.read(&image))

@@ -1,9 +1,12 @@
 #pragma once
-// Loading and per-layout scaling of the images that emoji and picture blocks
-// show. Both blocks keep the image exactly as loaded and scale a copy at every
-// layout, so a wider layout shows the full quality again.
+// Reading of every image file the host names (pictures, emoji, avatars, the
+// images of copied controls), and the per-layout scaling of the images that
+// emoji and picture blocks show. Both blocks keep the image exactly as loaded
+// and scale a copy at every layout, so a wider layout shows the full quality
+// again.
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <QtGlobal>
 
@@ -18,18 +21,35 @@ public:
     // same file: a chat repeats its emoji and pictures many times.
     static constexpr qint64 SharedBytesLimit = qint64(1) * 1024 * 1024;
 
-    // The image in the file at `path`, or a null image when the file cannot be
-    // read, is not an image, is damaged, or has more than `maxPixels` pixels.
-    // The format is detected by Qt as for QImage(path). A file read before and
-    // unchanged since (same size, modification time) gives the image decoded
-    // then, sharing its pixels.
+    // Images up to this many pixels are decoded whole even when they are shown
+    // smaller (1 megapixel, 4 MiB as 32-bit pixels): the decoders' own
+    // reduction does not match the smooth scaling their users apply, and such
+    // files cost little.
+    static constexpr qint64 WholeDecodeLimit = qint64(1024) * 1024;
+
+    // The image in the file at `path`, turned upright as its metadata says
+    // (EXIF orientation), or a null image when the path names no regular file
+    // (a named pipe, a device, a directory), the file cannot be read, is not an
+    // image, is damaged, or has more than `maxPixels` pixels. The format is
+    // detected by Qt as for QImage(path). A file read before and unchanged
+    // since (same size, modification time) gives the image decoded then,
+    // sharing its pixels.
     static QImage load(const QString& path, qint64 maxPixels = MaxPixels);
+
+    // The image for showing at `shown` pixels, its aspect ratio not kept: read
+    // as load() reads it, but a file of more than WholeDecodeLimit pixels
+    // comes reduced to `shown` while it is decoded, where its format can do
+    // that, so that a huge file costs no more than what is shown. Any other
+    // comes whole. Not shared.
+    static QImage loadForSize(const QString& path, const QSize& shown, qint64 maxPixels = MaxPixels);
 
     // The copy shown at a line limit of `maxWidth`: never wider than the
     // limit, the aspect ratio kept, never enlarged. A null image stays null.
     static QImage scaledForLine(const QImage& image, int maxWidth);
 
 private:
-    static QImage decode(const QString& path, qint64 maxPixels);
+    // `shown`: the size to reduce a large image to while decoding; empty for
+    // the whole image.
+    static QImage decode(const QString& path, qint64 maxPixels, const QSize& shown);
     static bool withinLimit(const QSize& size, qint64 maxPixels);
 };

@@ -11,6 +11,7 @@
 LumBubbleLine::LumBubbleLine(int top)
     : lineTop(top)
     , lineWidth(0)
+    , closed(false)
 {
 }
 
@@ -38,6 +39,16 @@ void LumBubbleLine::append(std::shared_ptr<ILumBubbleLinePiece> piece)
 {
     lineWidth += piece->width();
     pieces.append(std::move(piece));
+}
+
+void LumBubbleLine::close()
+{
+    closed = true;
+}
+
+bool LumBubbleLine::isClosed() const
+{
+    return closed;
 }
 
 void LumBubbleLine::arrange()

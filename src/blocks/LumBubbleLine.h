@@ -32,6 +32,11 @@ public:
     int width() const;
 
     void append(std::shared_ptr<ILumBubbleLinePiece> piece);
+    // A line whose last piece paints past the width it claims (a text line
+    // wider than the limit even on a line of its own) takes no more text:
+    // whatever came next would be painted over it.
+    void close();
+    bool isClosed() const;
     // Gives every piece its position: left to right from x = 0, bottom-aligned.
     void arrange();
     void paint(QPainter* painter);
@@ -63,4 +68,5 @@ private:
     QVector<std::shared_ptr<ILumBubbleLinePiece>> pieces;
     int lineTop;
     int lineWidth;
+    bool closed;
 };

@@ -169,15 +169,18 @@ void LumBubbleLinkBlock::layOutText(std::vector<LumBubbleLine*>& lines, std::vec
         int w = int(textLine.naturalTextWidth());
         // Trailing spaces, or a single glyph wider than the line, can leave a
         // text line wider than the limit even at the full width: let it claim
-        // no more than about maxWidth.
-        if (overflow[size_t(i)] && textLine.naturalTextWidth() > maxWidth) {
-            piece->setTrimmedWidth(int(textLine.naturalTextWidth() - maxWidth));
+        // no more than about maxWidth, and nothing after it on its line.
+        const bool trimmed = overflow[size_t(i)] && textLine.naturalTextWidth() > maxWidth;
+        if (trimmed) {
+            piece->setTrimmedWidth(int(textLine.naturalTextWidth() - std::max(maxWidth, 0)));
             w = piece->width();
         }
         LumBubbleLine* line = currentLine(lines);
-        if (line->width() + w > maxWidth + TextOverhangTolerance)
+        if (line->isClosed() || line->width() + w > maxWidth + TextOverhangTolerance)
             line = startNewLine(lines);
         line->append(piece);
+        if (trimmed)
+            line->close();
     }
 }
 

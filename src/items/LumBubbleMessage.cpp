@@ -212,7 +212,9 @@ void LumBubbleMessage::fitOuterWidth(int width)
     if (outerWidth < s.minSize.width())
         outerWidth = s.minSize.width();
     const int inner = info.hasBubble ? s.padding.left() + s.padding.right() : s.arrowWidth;
-    contentWidth = outerWidth - s.margin.left() - s.margin.right() - inner;
+    // Narrower than its margins and padding (width 0 before the first
+    // resize), a message still lays its lines out at a width of 0.
+    contentWidth = std::max(0, outerWidth - s.margin.left() - s.margin.right() - inner);
 }
 
 void LumBubbleMessage::buildContentLines(size_t from, size_t to)
@@ -317,7 +319,9 @@ void LumBubbleMessage::paintAvatar(QPainter* painter)
 {
     const LumBubbleMessageStyle& s = style();
     // Read, scaled and rounded once, and again only when the file changes.
-    const QPixmap& picture = avatar.picture(info.avatarPath, s.avatarWidth);
+    const QPaintDevice* device = painter->device();
+    const qreal ratio = device ? device->devicePixelRatioF() : 1.0;
+    const QPixmap& picture = avatar.picture(info.avatarPath, s.avatarWidth, ratio);
     if (picture.isNull())
         return;
     painter->drawPixmap(s.avatarMargin, s.wholeMarginTop + s.avatarMargin, picture);

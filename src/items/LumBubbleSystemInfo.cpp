@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <algorithm>
+
 namespace {
 
 LumBubbleSystemInfoStyle& style()
@@ -81,7 +83,9 @@ int LumBubbleSystemInfo::height() const
 int LumBubbleSystemInfo::layout(int width)
 {
     const LumBubbleSystemInfoStyle& s = style();
-    boxWidth = width - s.textMargin.right() - s.textMargin.left();
+    // Narrower than its margins and icon, the box keeps their room and lays
+    // its lines out at a width of 0.
+    boxWidth = std::max(width - s.textMargin.right() - s.textMargin.left(), boxFrameWidth());
     const int avail = lineWidthFor(boxWidth);
     // The lines depend on nothing but the line width and the blocks.
     const bool sameWidth = laidOut && avail == builtLineWidth;
@@ -138,10 +142,15 @@ const std::vector<LumBubbleLine*>& LumBubbleSystemInfo::lineList() const
     return lines;
 }
 
-int LumBubbleSystemInfo::lineWidthFor(int box) const
+int LumBubbleSystemInfo::boxFrameWidth() const
 {
     const LumBubbleSystemInfoStyle& s = style();
-    return box - s.bgMargin.right() - s.bgMargin.left() - s.iconTextSpace - s.iconSize;
+    return s.bgMargin.right() + s.bgMargin.left() + s.iconTextSpace + s.iconSize;
+}
+
+int LumBubbleSystemInfo::lineWidthFor(int box) const
+{
+    return std::max(0, box - boxFrameWidth());
 }
 
 int LumBubbleSystemInfo::maxLineWidth() const

@@ -59,6 +59,9 @@ private:
 
     // Layout steps.
     void deleteLines();
+    // The box's room around its lines: both background margins, the icon and
+    // the space after it.
+    int boxFrameWidth() const;
     int lineWidthFor(int boxWidth) const;
     // Builds blocks [from, to) onto the lines; from 0 starts afresh.
     void buildBlockLines(size_t from, size_t to, int lineWidth);

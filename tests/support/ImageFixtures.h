@@ -1,0 +1,28 @@
+#pragma once
+// Image files made byte by byte for tests: encoded images, PNGs assembled
+// from their chunks (small on disk whatever size they announce) and JPEGs
+// carrying an EXIF orientation.
+
+#include <QByteArray>
+#include <QImage>
+#include <QtGlobal>
+
+namespace lumtest {
+
+// `image` encoded in `format` ("PNG", "JPG", "BMP") at Qt's default quality,
+// or at `quality` (0 to 100).
+QByteArray encodedImage(const QImage& image, const char* format, int quality = -1);
+
+void appendBigEndian(QByteArray& out, quint32 value);
+// Appends one PNG chunk: length, type, data and the CRC of type and data.
+void appendPngChunk(QByteArray& png, const QByteArray& type, const QByteArray& data);
+
+// A complete, valid black greyscale PNG; small on disk whatever its size.
+QByteArray blackPng(quint32 width, quint32 height);
+
+// The JPEG with an EXIF segment whose only entry is the Orientation tag: 1
+// as stored, 3 upside down, 6 to be turned a quarter clockwise to stand
+// upright, 8 a quarter anticlockwise.
+QByteArray withExifOrientation(const QByteArray& jpeg, quint16 orientation);
+
+} // namespace lumtest
