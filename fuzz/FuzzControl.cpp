@@ -77,7 +77,7 @@ void FuzzControl::setSelected(bool s)
     selected = s;
 }
 
-bool FuzzControl::isSelected() const
+bool FuzzControl::isSelected()
 {
     return selected;
 }
