@@ -81,6 +81,11 @@ public:
     // widget. Empty handlers are not called.
     void setLinkHandler(LinkHandler onClick, LinkHandler onHover);
 
+    // Emits onUpdate(). A control that asks while the library is calling it
+    // (laying it out, painting, selecting, copying, hiding it) is answered
+    // once that call has returned: the requests made meanwhile give one
+    // onUpdate(), from the event loop or at the start of the next paint,
+    // whichever comes first.
     void relayoutHost() override;
 
 Q_SIGNALS:
@@ -103,6 +108,11 @@ protected:
 private:
     // White-box tests reach the model through this.
     friend struct lumtest::HistoryWidgetAccess;
+    // Marks the widget as calling out to embedded controls for its scope.
+    class CallingOut;
+
+    // Emits onUpdate() for the requests deferred while calling out, if any.
+    void honourDeferredRelayout();
 
     void fitHeight(int height);
     void processHoveredLink(std::unique_ptr<LumBubbleLink>& link);
@@ -118,6 +128,11 @@ private:
 
     LumBubbleHistory history;
     bool pressedOnAvatar;
+    // While the history calls into embedded controls, a relayout they ask for
+    // would rebuild what it is walking: it is deferred instead. (Both sit in
+    // what was padding, so the layout of the class stays as it was.)
+    bool callingOut;
+    bool relayoutDeferred;
     quint64 pressedUserId;
     bool leftPressed;
     bool dragging;

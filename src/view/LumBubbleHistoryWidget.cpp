@@ -45,10 +45,44 @@ int bandBottom(int scrollValue, int pageStep)
 }
 } // namespace
 
+// For its scope the history may call embedded controls, which may ask for a
+// relayout; such a request waits until the outermost scope has ended, and is
+// then answered from the event loop (or by the next paint, if that comes
+// first), once for all requests made meanwhile.
+class LumBubbleHistoryWidget::CallingOut {
+public:
+    explicit CallingOut(LumBubbleHistoryWidget& widget)
+        : widget(widget)
+        , outer(widget.callingOut)
+    {
+        widget.callingOut = true;
+    }
+
+    ~CallingOut()
+    {
+        widget.callingOut = outer;
+        if (outer || !widget.relayoutDeferred)
+            return;
+        // Queued, not at once: the owner's answer lays the history out, and a
+        // control asking at every layout would otherwise recurse without end.
+        QMetaObject::invokeMethod(
+            &widget, [w = &widget] { w->honourDeferredRelayout(); }, Qt::QueuedConnection);
+    }
+
+    CallingOut(const CallingOut&) = delete;
+    CallingOut& operator=(const CallingOut&) = delete;
+
+private:
+    LumBubbleHistoryWidget& widget;
+    const bool outer;
+};
+
 LumBubbleHistoryWidget::LumBubbleHistoryWidget(QWidget* parent, int textScale)
     : QWidget(parent)
     , history(textScale)
     , pressedOnAvatar(false)
+    , callingOut(false)
+    , relayoutDeferred(false)
     , pressedUserId(0)
     , leftPressed(false)
     , dragging(false)
@@ -95,40 +129,55 @@ void LumBubbleHistoryWidget::beginSystemInfo(SeverityLevel level)
 
 void LumBubbleHistoryWidget::insertTextBlock(const QString& text, bool toSystemInfo)
 {
+    // The open message is laid out again, with any controls it holds.
+    CallingOut out(*this);
     history.insertTextBlock(text, toSystemInfo);
 }
 
 void LumBubbleHistoryWidget::insertLinkBlock(const QString& text, const QString& key, bool toSystemInfo)
 {
+    // The open message is laid out again, with any controls it holds.
+    CallingOut out(*this);
     history.insertLinkBlock(text, key, toSystemInfo);
 }
 
 void LumBubbleHistoryWidget::endMessage(const QString& text, bool append)
 {
-    history.endMessage(text, append);
+    {
+        CallingOut out(*this);
+        history.endMessage(text, append);
+    }
     fitHeight(history.contentHeight() + bottomHeight);
     update();
 }
 
 void LumBubbleHistoryWidget::endSystemInfo(bool append)
 {
-    history.endSystemInfo(append);
+    {
+        CallingOut out(*this);
+        history.endSystemInfo(append);
+    }
     fitHeight(history.contentHeight() + bottomHeight);
     update();
 }
 
 void LumBubbleHistoryWidget::insertEmojiBlock(const QString& path)
 {
+    // The open message is laid out again, with any controls it holds.
+    CallingOut out(*this);
     history.insertEmojiBlock(path);
 }
 
 void LumBubbleHistoryWidget::insertImageBlock(const QString& path)
 {
+    // The open message is laid out again, with any controls it holds.
+    CallingOut out(*this);
     history.insertImageBlock(path);
 }
 
 void LumBubbleHistoryWidget::insertControlBlock(LumOleControlInterface* control)
 {
+    CallingOut out(*this);
     adoptControl(control);
     history.insertControlBlock(control);
 }
@@ -151,6 +200,7 @@ void LumBubbleHistoryWidget::insertSystemInfoMsg(const QString& text, bool appen
 void LumBubbleHistoryWidget::insertControlMsg(LumOleControlInterface* control, const LumBubbleInfo& info,
                                               const QString& timeText, bool append)
 {
+    CallingOut out(*this);
     adoptControl(control);
     history.insertControlMsg(control, info, timeText, append);
 }
@@ -174,20 +224,32 @@ void LumBubbleHistoryWidget::adoptControl(LumOleControlInterface* control)
 
 void LumBubbleHistoryWidget::clearMessages()
 {
-    history.clearMessages();
+    {
+        // Hides the controls; this request answers whatever they ask.
+        CallingOut out(*this);
+        history.clearMessages();
+    }
     relayoutHost();
 }
 
 bool LumBubbleHistoryWidget::clearFirstMessage()
 {
-    const bool removed = history.clearFirstMessage();
+    bool removed = false;
+    {
+        CallingOut out(*this);
+        removed = history.clearFirstMessage();
+    }
     relayoutHost();
     return removed;
 }
 
 bool LumBubbleHistoryWidget::clearSecondMessage()
 {
-    const bool removed = history.clearSecondMessage();
+    bool removed = false;
+    {
+        CallingOut out(*this);
+        removed = history.clearSecondMessage();
+    }
     relayoutHost();
     return removed;
 }
@@ -200,6 +262,7 @@ void LumBubbleHistoryWidget::copySelected()
 
 QMimeData* LumBubbleHistoryWidget::selectionMimeData()
 {
+    CallingOut out(*this);
     QMimeData* mime = history.selectedMimeData();
     if (mime->text().isEmpty()) {
         delete mime;
@@ -228,6 +291,7 @@ void LumBubbleHistoryWidget::updateTextScale(int scale)
 
 int LumBubbleHistoryWidget::resizeHistory(QSize size)
 {
+    CallingOut out(*this);
     const int h = history.relayout(size.width()) + bottomHeight;
     fitHeight(h);
     update();
@@ -252,6 +316,22 @@ void LumBubbleHistoryWidget::setLinkHandler(LinkHandler onClick, LinkHandler onH
 
 void LumBubbleHistoryWidget::relayoutHost()
 {
+    if (callingOut) {
+        relayoutDeferred = true;
+        return;
+    }
+    // Answers any deferred request as well.
+    relayoutDeferred = false;
+    Q_EMIT onUpdate();
+}
+
+void LumBubbleHistoryWidget::honourDeferredRelayout()
+{
+    // Also reached from the event loop inside a control's callback (a dialog
+    // it runs, say); the scope's end queues it again.
+    if (!relayoutDeferred || callingOut)
+        return;
+    relayoutDeferred = false;
     Q_EMIT onUpdate();
 }
 
@@ -265,6 +345,10 @@ void LumBubbleHistoryWidget::fitHeight(int height)
 
 void LumBubbleHistoryWidget::paintEvent(QPaintEvent* e)
 {
+    // A request from the last paint, or from a press, comes first: the owner
+    // lays the history out for it, and this paint shows the result.
+    honourDeferredRelayout();
+    CallingOut out(*this);
     fitHeight(history.relayout(width()) + bottomHeight);
     QPainter painter(this);
     // The band reaches a page below the view; what lies outside the exposed
@@ -276,6 +360,7 @@ void LumBubbleHistoryWidget::paintEvent(QPaintEvent* e)
 
 void LumBubbleHistoryWidget::clearDragSelection()
 {
+    CallingOut out(*this);
     history.clearSelection();
     selectionRects.clear();
     update();
@@ -293,6 +378,7 @@ void LumBubbleHistoryWidget::mousePressEvent(QMouseEvent* e)
     } else if (e->button() == Qt::RightButton) {
         bool offered = false;
         if (history.hasSelection()) {
+            CallingOut out(*this);
             std::unique_ptr<QMimeData> mime(history.selectedMimeData());
             offered = !mime->text().isEmpty();
         }
@@ -324,7 +410,10 @@ void LumBubbleHistoryWidget::mouseMoveEvent(QMouseEvent* e)
             dragging = true;
         if (dragging) {
             selectionRects.clear();
-            history.selectRange(pressPos, p, selectionRects);
+            {
+                CallingOut out(*this);
+                history.selectRange(pressPos, p, selectionRects);
+            }
             update();
             updateDragDirection(p);
         }
@@ -391,7 +480,10 @@ void LumBubbleHistoryWidget::mouseReleaseEvent(QMouseEvent* e)
 
     if (dragging) {
         selectionRects.clear();
-        history.selectRange(pressPos, releasePos, selectionRects);
+        {
+            CallingOut out(*this);
+            history.selectRange(pressPos, releasePos, selectionRects);
+        }
         update();
         publishPrimarySelection();
     } else if (e->button() == Qt::LeftButton) {
@@ -413,7 +505,10 @@ void LumBubbleHistoryWidget::mouseDoubleClickEvent(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton)
         return;
-    history.selectWordAt(e->pos());
+    {
+        CallingOut out(*this);
+        history.selectWordAt(e->pos());
+    }
     update();
     publishPrimarySelection();
 }
