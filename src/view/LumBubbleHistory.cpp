@@ -72,6 +72,7 @@ LumBubbleHistory::LumBubbleHistory(int textScale)
     , laidOutWidth(0)
     , openMessageListed(false)
     , openSystemInfoListed(false)
+    , openMessageTouched(false)
 {
 }
 
@@ -436,6 +437,7 @@ void LumBubbleHistory::clearMessages()
     openSystemInfo.reset();
     openMessageListed = false;
     openSystemInfoListed = false;
+    openMessageTouched = false;
     items.clear();
     watched.clear();
     unlaid.clear();
@@ -465,8 +467,12 @@ bool LumBubbleHistory::clearSecondMessage()
 void LumBubbleHistory::unlistAt(int index)
 {
     const ILumBubbleItem* item = items[index].get();
-    if (item == openMessage.get())
+    if (item == openMessage.get()) {
         openMessageListed = false;
+        // Nothing clears it while it is off the list: what it holds selected
+        // stays.
+        openMessageTouched = touched.contains(index);
+    }
     if (item == openSystemInfo.get())
         openSystemInfoListed = false;
     items.removeAt(index);
@@ -549,6 +555,7 @@ void LumBubbleHistory::beginMessage(LumBubbleInfo* info)
         return;
     openMessage = std::make_shared<LumBubbleMessage>(info, textScale);
     openMessageListed = false;
+    openMessageTouched = false;
 }
 
 void LumBubbleHistory::beginSystemInfo(SeverityLevel level)
@@ -598,6 +605,11 @@ void LumBubbleHistory::endMessage(const QString&, bool append)
     if (!openMessageListed) {
         listItem(openMessage, append, true);
         openMessageListed = true;
+        if (openMessageTouched) {
+            touched.insert(append ? items.size() - 1 : 0);
+            selectionActive = true;
+        }
+        openMessageTouched = false;
     }
 }
 

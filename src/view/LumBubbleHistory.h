@@ -157,4 +157,8 @@ private:
     LumBubbleIndexSet touched;
     bool openMessageListed;
     bool openSystemInfoListed;
+    // The open message was taken off the list while it may have held a
+    // selection; listed again, it is tracked as selected. (System
+    // information takes no selection.)
+    bool openMessageTouched;
 };
