@@ -136,6 +136,9 @@ private:
     quint64 pressedUserId;
     bool leftPressed;
     bool dragging;
+    // The left button went down for a double click: its release ends that,
+    // it is not a click of its own. (In what was padding.)
+    bool doubleClickHeld;
     QPoint pressPos;
     QPoint releasePos;
     std::vector<QRect> selectionRects;

@@ -141,6 +141,8 @@ private Q_SLOTS:
 
     void linkClick_data();
     void linkClick();
+    void doubleClickOnLinkOpensItOnce_data();
+    void doubleClickOnLinkOpensItOnce();
     void emptyHandlersAreSkipped();
     void hoverHandlerOnEnterAndLeave();
     void leavingTheWidgetLeavesTheLink();
@@ -237,6 +239,40 @@ void tst_Pointer::linkClick()
         QCOMPARE(items[0]->selectCalls.last().from, at - QPoint(0, TopHeight));
         QCOMPARE(items[0]->selectCalls.last().to, to - QPoint(0, TopHeight));
     }
+}
+
+void tst_Pointer::doubleClickOnLinkOpensItOnce_data()
+{
+    QTest::addColumn<int>("linkType");
+    QTest::addColumn<QString>("call");
+
+    QTest::newRow("message link") << 1 << QStringLiteral("value|false");
+    QTest::newRow("system information link") << 3 << QStringLiteral("value|true");
+}
+
+// Press, release, double click, release: the first release opens the link,
+// the one that ends the double click does not; the next click opens it again.
+void tst_Pointer::doubleClickOnLinkOpensItOnce()
+{
+    QFETCH(int, linkType);
+    QFETCH(QString, call);
+
+    View view;
+    Items items = view.addItems({100});
+    items[0]->linkType = linkType;
+    items[0]->linkValue = QStringLiteral("value");
+    QVERIFY(view.settle());
+    HandlerLog clicks;
+    view.widget->setLinkHandler(clicks.handler(), LumBubbleHistoryWidget::LinkHandler());
+
+    const QPoint at(50, TopHeight + 40);
+    doubleClick(view.widget, at);
+    QCOMPARE(clicks.calls, QStringList{call});
+    QCOMPARE(items[0]->wordSelections, QList<QPoint>{at - QPoint(0, TopHeight)});
+
+    press(view.widget, at);
+    release(view.widget, at);
+    QCOMPARE(clicks.calls, (QStringList{call, call}));
 }
 
 void tst_Pointer::emptyHandlersAreSkipped()

@@ -86,6 +86,7 @@ LumBubbleHistoryWidget::LumBubbleHistoryWidget(QWidget* parent, int textScale)
     , pressedUserId(0)
     , leftPressed(false)
     , dragging(false)
+    , doubleClickHeld(false)
     , dragScrollSpeed(1)
     , dragDirection(0)
     , dragScrollStep(0)
@@ -369,6 +370,7 @@ void LumBubbleHistoryWidget::clearDragSelection()
 void LumBubbleHistoryWidget::mousePressEvent(QMouseEvent* e)
 {
     const QPoint p = e->pos();
+    doubleClickHeld = false;
     if (e->button() == Qt::LeftButton) {
         clearDragSelection();
         leftPressed = true;
@@ -486,11 +488,15 @@ void LumBubbleHistoryWidget::mouseReleaseEvent(QMouseEvent* e)
         }
         update();
         publishPrimarySelection();
-    } else if (e->button() == Qt::LeftButton) {
+    } else if (e->button() == Qt::LeftButton && !doubleClickHeld) {
+        // The press before the double click was a click already; its
+        // second release is not another.
         std::unique_ptr<LumBubbleLink> link = history.linkAt(p);
         processClickedLink(link);
     }
     dragging = false;
+    if (e->button() == Qt::LeftButton)
+        doubleClickHeld = false;
 
     if (pressedOnAvatar) {
         quint64 id = 0;
@@ -505,6 +511,7 @@ void LumBubbleHistoryWidget::mouseDoubleClickEvent(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton)
         return;
+    doubleClickHeld = true;
     {
         CallingOut out(*this);
         history.selectWordAt(e->pos());
