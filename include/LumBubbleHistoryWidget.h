@@ -21,6 +21,7 @@
 
 class QAction;
 class QMimeData;
+class QScrollBar;
 class CusShadowMenu;
 class LumBubbleLink;
 
@@ -121,6 +122,11 @@ private:
     void adoptControl(LumOleControlInterface* control);
     void clearDragSelection();
     void updateDragDirection(const QPoint& p);
+    // The scroll bar drag-scrolling moves: that of the scroll area holding
+    // the widget; null without one.
+    QScrollBar* dragScrollBar() const;
+    // Whether a drag-scroll tick would move the view now.
+    bool dragScrollCanMove() const;
     // Every clipboard form of the selection; null when nothing is selected.
     QMimeData* selectionMimeData();
     // Offers the selection as the X11 primary selection where there is one.

@@ -26,9 +26,11 @@ QString copyActionText()
     return QString::fromUtf8(Utilities::MultiLang::get(0)->trans("Copy"));
 }
 
-// Fire whenever the event loop is idle, so drag-scrolling runs as fast as
-// events allow.
-constexpr int DragScrollInterval = 0;
+// Drag-scrolling ticks at about the display's rate: faster would scroll
+// by more than can be seen and keep a core busy.
+constexpr int DragScrollInterval = 16;
+// The most a tick scrolls, however far past the edge the pointer is.
+constexpr int MaxDragScrollStep = 100;
 
 enum DragDirection {
     DragUp = 0,
@@ -441,36 +443,62 @@ void LumBubbleHistoryWidget::updateDragDirection(const QPoint& p)
     if (!view) {
         dragDirection = DragNone;
     } else {
-        const QPoint q = mapToParent(p);
-        if (q.y() <= 0) {
+        // In 64 bits: the pointer may be reported anywhere. The step grows
+        // with the distance past the edge, up to its cap.
+        const qint64 y = mapToParent(p).y();
+        const qint64 cap = MaxDragScrollStep;
+        if (y <= 0) {
             dragDirection = DragUp;
-            dragScrollStep = -(dragScrollSpeed * q.y());
-        } else if (q.y() >= view->height()) {
+            dragScrollStep = int(qMin(-y * dragScrollSpeed, cap));
+        } else if (y >= view->height()) {
             dragDirection = DragDown;
-            dragScrollStep = (q.y() - view->height()) * dragScrollSpeed;
+            dragScrollStep = int(qMin((y - view->height()) * dragScrollSpeed, cap));
         } else {
             dragDirection = DragNone;
         }
     }
 
-    // An idle-time timer costs a full core; run it only while it scrolls.
-    if (dragDirection == DragNone)
+    // Only while a tick would move the view; the next move past an edge
+    // starts it again.
+    if (!dragScrollCanMove())
         dragScrollTimer.stop();
     else if (!dragScrollTimer.isActive())
         dragScrollTimer.start();
 }
 
-void LumBubbleHistoryWidget::doDragScroll()
+QScrollBar* LumBubbleHistoryWidget::dragScrollBar() const
 {
     QWidget* view = parentWidget();
     auto* area = qobject_cast<QAbstractScrollArea*>(view ? view->parentWidget() : nullptr);
-    if (!area)
-        return;
-    QScrollBar* bar = area->verticalScrollBar();
+    return area ? area->verticalScrollBar() : nullptr;
+}
+
+bool LumBubbleHistoryWidget::dragScrollCanMove() const
+{
+    if (dragScrollStep <= 0)
+        return false;
+    const QScrollBar* bar = dragScrollBar();
+    if (!bar)
+        return false;
     if (dragDirection == DragDown)
-        bar->setValue(bar->value() + dragScrollStep);
+        return bar->value() < bar->maximum();
+    if (dragDirection == DragUp)
+        return bar->value() > bar->minimum();
+    return false;
+}
+
+void LumBubbleHistoryWidget::doDragScroll()
+{
+    QScrollBar* bar = dragScrollBar();
+    if (!bar)
+        return;
+    if (dragDirection == DragDown)
+        bar->setValue(int(qMin<qint64>(qint64(bar->value()) + dragScrollStep, bar->maximum())));
     else if (dragDirection == DragUp)
-        bar->setValue(bar->value() - dragScrollStep);
+        bar->setValue(int(qMax<qint64>(qint64(bar->value()) - dragScrollStep, bar->minimum())));
+    // At the end of the range there is nothing left to scroll to.
+    if (!dragScrollCanMove())
+        dragScrollTimer.stop();
 }
 
 void LumBubbleHistoryWidget::mouseReleaseEvent(QMouseEvent* e)
