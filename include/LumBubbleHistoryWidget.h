@@ -115,6 +115,7 @@ private:
     // Emits onUpdate() for the requests deferred while calling out, if any.
     void honourDeferredRelayout();
 
+    // Makes the widget `height` tall, or as tall as Qt lets it be.
     void fitHeight(int height);
     void processHoveredLink(std::unique_ptr<LumBubbleLink>& link);
     void leaveHoveredLink();
@@ -154,6 +155,9 @@ private:
     int dragScrollStep;
     int scrollValue;
     int pageStep;
+    // The minimum height the widget set last, as wanted (Qt caps it at
+    // QWIDGETSIZE_MAX). In what was padding.
+    int fittedHeight;
     LinkHandler linkClickHandler;
     LinkHandler linkHoverHandler;
     int bottomHeight;

@@ -48,7 +48,8 @@ public:
 
     void updateTextScale(int scale);
 
-    // Layout, painting and measuring.
+    // Layout, painting and measuring. Heights add up in 64 bits and are kept
+    // within int: past INT_MAX the content height stays at INT_MAX.
     int relayout(int width);
     int contentHeight() const;
     // Paints the items of the band from `top` to `bottom`. Of those, items

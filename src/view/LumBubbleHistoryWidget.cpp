@@ -38,6 +38,13 @@ enum DragDirection {
     DragNone = 2,
 };
 
+// The content height with the band below it, kept within int.
+int withBottomBand(int contentHeight, int bottomHeight)
+{
+    return int(qBound<qint64>(std::numeric_limits<int>::min(), qint64(contentHeight) + bottomHeight,
+                              std::numeric_limits<int>::max()));
+}
+
 // The bottom of the painted band: the scroll value plus two page steps, both
 // given by the host, kept within int.
 int bandBottom(int scrollValue, int pageStep)
@@ -94,6 +101,7 @@ LumBubbleHistoryWidget::LumBubbleHistoryWidget(QWidget* parent, int textScale)
     , dragScrollStep(0)
     , scrollValue(0)
     , pageStep(0)
+    , fittedHeight(-1)
     , bottomHeight(0)
     , menu(nullptr)
     , hoveredLinkType(LumBubbleLink::NoneKind)
@@ -150,7 +158,7 @@ void LumBubbleHistoryWidget::endMessage(const QString& text, bool append)
         CallingOut out(*this);
         history.endMessage(text, append);
     }
-    fitHeight(history.contentHeight() + bottomHeight);
+    fitHeight(withBottomBand(history.contentHeight(), bottomHeight));
     update();
 }
 
@@ -160,7 +168,7 @@ void LumBubbleHistoryWidget::endSystemInfo(bool append)
         CallingOut out(*this);
         history.endSystemInfo(append);
     }
-    fitHeight(history.contentHeight() + bottomHeight);
+    fitHeight(withBottomBand(history.contentHeight(), bottomHeight));
     update();
 }
 
@@ -295,7 +303,7 @@ void LumBubbleHistoryWidget::updateTextScale(int scale)
 int LumBubbleHistoryWidget::resizeHistory(QSize size)
 {
     CallingOut out(*this);
-    const int h = history.relayout(size.width()) + bottomHeight;
+    const int h = withBottomBand(history.relayout(size.width()), bottomHeight);
     fitHeight(h);
     update();
     return h;
@@ -341,9 +349,16 @@ void LumBubbleHistoryWidget::honourDeferredRelayout()
 void LumBubbleHistoryWidget::fitHeight(int height)
 {
     // The scroll area sizes the widget from its minimum; a widget that already
-    // has the wanted height needs no new one.
-    if (height != this->height())
-        setMinimumHeight(height);
+    // has the wanted height needs no new one. Past QWIDGETSIZE_MAX the widget
+    // never has it (Qt caps the minimum, with a warning each time it is given
+    // such a value): there only a change of the wanted height is news. Qt
+    // takes QWIDGETSIZE_MAX itself to mean no minimum at all, so the capping
+    // is left to it.
+    const bool pastLimit = height > QWIDGETSIZE_MAX;
+    if (height == (pastLimit ? fittedHeight : this->height()))
+        return;
+    setMinimumHeight(height);
+    fittedHeight = height;
 }
 
 void LumBubbleHistoryWidget::paintEvent(QPaintEvent* e)
@@ -352,7 +367,7 @@ void LumBubbleHistoryWidget::paintEvent(QPaintEvent* e)
     // lays the history out for it, and this paint shows the result.
     honourDeferredRelayout();
     CallingOut out(*this);
-    fitHeight(history.relayout(width()) + bottomHeight);
+    fitHeight(withBottomBand(history.relayout(width()), bottomHeight));
     QPainter painter(this);
     // The band reaches a page below the view; what lies outside the exposed
     // rows would be clipped anyway.
