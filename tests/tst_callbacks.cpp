@@ -103,6 +103,8 @@ private Q_SLOTS:
     void requestFromSelectionIsHonouredOnceAfterwards();
     void requestDuringPaintWaitsForThePaintToEnd();
     void requestOutsideCallbacksIsHonouredAtOnce();
+    void requestWhileTheViewGoes_data();
+    void requestWhileTheViewGoes();
 };
 
 void tst_Callbacks::initTestCase()
@@ -322,6 +324,46 @@ void tst_Callbacks::requestOutsideCallbacksIsHonouredAtOnce()
     QCOMPARE(updates.count(), 1);
     QCOMPARE(bar->maximum(), maximumBefore + 50);
     QCOMPARE(bar->value(), bar->maximum());
+}
+
+void tst_Callbacks::requestWhileTheViewGoes_data()
+{
+    QTest::addColumn<int>("callback");
+
+    QTest::newRow("hide event") << int(CallingBackControl::FromHide);
+    QTest::newRow("move event") << int(CallingBackControl::FromMove);
+    QTest::newRow("show event") << int(CallingBackControl::FromShow);
+    QTest::newRow("widget") << int(CallingBackControl::FromWidget);
+}
+
+// Destroying a shown view hides its controls' widgets, and its control
+// messages let go of theirs; a control may ask then: the view that is going
+// must not be asked to lay anything out.
+void tst_Callbacks::requestWhileTheViewGoes()
+{
+    QFETCH(int, callback);
+
+    CallingBackControl inMessage(CallingBackControl::Callback(callback), ControlSize);
+    CallingBackControl asEntry(CallingBackControl::Callback(callback), ControlSize);
+    inMessage.asking = false;
+    asEntry.asking = false;
+    {
+        LumBubbleBrowserView view;
+        view.resize(ViewSize);
+        addConversation(view, inMessage, asEntry);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        settle();
+        QScrollBar* bar = view.verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+        settle();
+        QVERIFY(inMessage.widget()->isVisible() || asEntry.widget()->isVisible());
+        inMessage.asking = true;
+        asEntry.asking = true;
+    }
+    settle();
+    QCOMPARE(inMessage.layoutsDuringRequest, 0);
+    QCOMPARE(asEntry.layoutsDuringRequest, 0);
 }
 
 QTEST_MAIN(tst_Callbacks)

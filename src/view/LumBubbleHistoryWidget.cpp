@@ -126,7 +126,12 @@ LumBubbleHistoryWidget::LumBubbleHistoryWidget(QWidget* parent, int textScale)
     connect(&dragScrollTimer, &QTimer::timeout, this, &LumBubbleHistoryWidget::doDragScroll);
 }
 
-LumBubbleHistoryWidget::~LumBubbleHistoryWidget() = default;
+LumBubbleHistoryWidget::~LumBubbleHistoryWidget()
+{
+    // Releasing the entries calls into their controls, which may ask for a
+    // relayout: nothing is left to lay out.
+    callingOut = true;
+}
 
 void LumBubbleHistoryWidget::beginMessage(LumBubbleInfo* info)
 {
