@@ -2,6 +2,7 @@
 
 #include "LumOleHostInterface.h"
 
+#include <QEvent>
 #include <QTextImageFormat>
 
 #include <limits>
@@ -19,6 +20,7 @@ FuzzControl::FuzzControl(int m, const QSizeF& size, const QString& name)
     , imageName(name)
     , ownWidget(new QWidget)
 {
+    ownWidget->installEventFilter(this);
 }
 
 FuzzControl::~FuzzControl()
@@ -28,15 +30,13 @@ FuzzControl::~FuzzControl()
 
 QWidget* FuzzControl::widget()
 {
+    relayoutIfArmed(FromWidget);
     return ownWidget.data();
 }
 
 QSizeF FuzzControl::sizeFor(double width, double heightBound)
 {
-    if (relayoutArmed) {
-        relayoutArmed = false;
-        requestRelayout();
-    }
+    relayoutIfArmed(FromSizeFor);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     switch (mode) {
@@ -70,15 +70,18 @@ QSizeF FuzzControl::sizeFor(double width, double heightBound)
 void FuzzControl::copyImage(QTextImageFormat& format)
 {
     format.setName(imageName);
+    relayoutIfArmed(FromCopyImage);
 }
 
 void FuzzControl::setSelected(bool s)
 {
     selected = s;
+    relayoutIfArmed(FromSetSelected);
 }
 
-bool FuzzControl::isSelected() const
+bool FuzzControl::isSelected()
 {
+    relayoutIfArmed(FromIsSelected);
     return selected;
 }
 
@@ -92,9 +95,40 @@ void FuzzControl::setMode(int m)
     mode = m % SizeModeCount;
 }
 
-void FuzzControl::armRelayoutFromSizeFor()
+void FuzzControl::armRelayoutFrom(int callback)
 {
-    relayoutArmed = true;
+    ++armed[callback % CallbackCount];
+}
+
+void FuzzControl::relayoutIfArmed(Callback from)
+{
+    if (armed[from] == 0)
+        return;
+    --armed[from];
+    requestRelayout();
+}
+
+bool FuzzControl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ownWidget.data()) {
+        switch (event->type()) {
+        case QEvent::Show:
+            relayoutIfArmed(FromShowEvent);
+            break;
+        case QEvent::Move:
+            relayoutIfArmed(FromMoveEvent);
+            break;
+        case QEvent::Hide:
+            relayoutIfArmed(FromHideEvent);
+            break;
+        case QEvent::Resize:
+            relayoutIfArmed(FromResizeEvent);
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void FuzzControl::requestRelayout()

@@ -62,7 +62,7 @@ enum Operation {
     CopySelected,
     ControlRelayout,
     ControlChangesSize,
-    ControlRelayoutFromLayout,
+    ControlRelayoutFromCallback,
     ProcessEvents,
     DragGesture,
     ScrollQueries,
@@ -314,10 +314,14 @@ void FuzzProgram::execute(FuzzInput& in)
         }
         break;
     }
-    case ControlRelayoutFromLayout:
-        if (FuzzControl* control = pickControl(in))
-            control->armRelayoutFromSizeFor();
+    case ControlRelayoutFromCallback: {
+        // The one byte picks the control and, above the control indices, the
+        // callback: small values ask from sizeFor().
+        const int choice = in.byte();
+        if (!controls.empty())
+            controls[size_t(choice) % controls.size()]->armRelayoutFrom(choice / MaxControls);
         break;
+    }
     case ProcessEvents:
         // Runs the drag-scroll timer once and the deferred deletions.
         QCoreApplication::processEvents();

@@ -9,7 +9,7 @@ OPS = ["BeginMessage", "BeginSystemInfo", "InsertText", "InsertLink", "InsertEmo
        "InsertSystemInfoMsg", "InsertControlMsg", "InsertStickerOrDocument", "ClearMessages",
        "ClearFirst", "ClearSecond", "UpdateTextScale", "Resize", "Paint", "MousePress", "MouseMove",
        "MouseRelease", "DoubleClick", "CopyKey", "CopySelected", "ControlRelayout",
-       "ControlChangesSize", "ControlRelayoutFromLayout", "ProcessEvents", "DragGesture",
+       "ControlChangesSize", "ControlRelayoutFromCallback", "ProcessEvents", "DragGesture",
        "ScrollQueries"]
 OP = {name: i for i, name in enumerate(OPS)}
 IMAGES = ["", "missing", "dir", "small", "dot", "photo", "wide", "tall", "truncated", "corrupt",
@@ -75,6 +75,20 @@ def drag(a, b, copy=True):
     return [OP["DragGesture"]] + point(*a) + [0] + point(*b) + [int(copy)]
 
 
+CALLBACKS = ["sizeFor", "widget", "copyImage", "setSelected", "isSelected", "show", "move", "hide", "resize"]
+MAX_CONTROLS = 12
+
+
+def arm(control_index, callback):
+    # One byte: the control (modulo the controls made) and, above the control
+    # indices, the callback.
+    return [OP["ControlRelayoutFromCallback"], CALLBACKS.index(callback) * MAX_CONTROLS + control_index]
+
+
+def arm_all(control_index):
+    return sum((arm(control_index, c) for c in CALLBACKS), [])
+
+
 SEEDS = {
     "message": [0] + begin() + insert(text("hello", ("sp", 1), "world")) + end(),
     "message-lines": [0] + begin() + insert(text("a", "cr", "lf", "b", "vt", "c", "crlf")) + end(),
@@ -98,7 +112,13 @@ SEEDS = {
                    + [OP["ClearMessages"], OP["ProcessEvents"]],
     "control-odd-sizes": [0] + begin() + [OP["InsertControlBlock"]] + control(4) + [OP["InsertControlBlock"]]
                          + control(3) + [OP["InsertControlBlock"]] + control(2) + end()
-                         + [OP["ControlRelayoutFromLayout"], 0, OP["Resize"], 1, 1, 0],
+                         + [OP["ControlRelayoutFromCallback"], 0, OP["Resize"], 1, 1, 0],
+    "control-callbacks": [0] + begin() + insert(text("before")) + [OP["InsertControlBlock"]] + control()
+                         + insert(text("after")) + end() + [OP["InsertControlMsg"], 1] + control(0, 90, 40) + [IMG["small"]]
+                         + info() + text("noon") + arm_all(0) + arm_all(1) + [OP["Paint"], 1]
+                         + drag((0, 0), (65535, 65535)) + [OP["Paint"], 0, 0, 0, 0, 0, OP["ProcessEvents"]]
+                         + arm_all(0) + arm_all(1) + [OP["MousePress"]] + point(100, 100) + [0, OP["Paint"], 1]
+                         + [OP["ClearFirst"], OP["ClearMessages"], OP["ProcessEvents"]],
     "select-copy": [0] + begin() + insert(text("alpha", ("sp", 1), "beta")) + end() + begin()
                    + insert(text("gamma")) + end() + drag((0, 0), (65535, 65535)) + [OP["CopyKey"], 1, 0],
     "double-click": [0] + begin() + insert(text("word", ("sp", 1), "other")) + end() + [OP["DoubleClick"]]

@@ -21,6 +21,7 @@
 
 class QAction;
 class QMimeData;
+class QScrollBar;
 class CusShadowMenu;
 class LumBubbleLink;
 
@@ -81,6 +82,11 @@ public:
     // widget. Empty handlers are not called.
     void setLinkHandler(LinkHandler onClick, LinkHandler onHover);
 
+    // Emits onUpdate(). A control that asks while the library is calling it
+    // (laying it out, painting, selecting, copying, hiding it) is answered
+    // once that call has returned: the requests made meanwhile give one
+    // onUpdate(), from the event loop or at the start of the next paint,
+    // whichever comes first.
     void relayoutHost() override;
 
 Q_SIGNALS:
@@ -103,7 +109,13 @@ protected:
 private:
     // White-box tests reach the model through this.
     friend struct lumtest::HistoryWidgetAccess;
+    // Marks the widget as calling out to embedded controls for its scope.
+    class CallingOut;
 
+    // Emits onUpdate() for the requests deferred while calling out, if any.
+    void honourDeferredRelayout();
+
+    // Makes the widget `height` tall, or as tall as Qt lets it be.
     void fitHeight(int height);
     void processHoveredLink(std::unique_ptr<LumBubbleLink>& link);
     void leaveHoveredLink();
@@ -111,6 +123,11 @@ private:
     void adoptControl(LumOleControlInterface* control);
     void clearDragSelection();
     void updateDragDirection(const QPoint& p);
+    // The scroll bar drag-scrolling moves: that of the scroll area holding
+    // the widget; null without one.
+    QScrollBar* dragScrollBar() const;
+    // Whether a drag-scroll tick would move the view now.
+    bool dragScrollCanMove() const;
     // Every clipboard form of the selection; null when nothing is selected.
     QMimeData* selectionMimeData();
     // Offers the selection as the X11 primary selection where there is one.
@@ -118,9 +135,17 @@ private:
 
     LumBubbleHistory history;
     bool pressedOnAvatar;
+    // While the history calls into embedded controls, a relayout they ask for
+    // would rebuild what it is walking: it is deferred instead. (Both sit in
+    // what was padding, so the layout of the class stays as it was.)
+    bool callingOut;
+    bool relayoutDeferred;
     quint64 pressedUserId;
     bool leftPressed;
     bool dragging;
+    // The left button went down for a double click: its release ends that,
+    // it is not a click of its own. (In what was padding.)
+    bool doubleClickHeld;
     QPoint pressPos;
     QPoint releasePos;
     std::vector<QRect> selectionRects;
@@ -130,6 +155,9 @@ private:
     int dragScrollStep;
     int scrollValue;
     int pageStep;
+    // The minimum height the widget set last, as wanted (Qt caps it at
+    // QWIDGETSIZE_MAX). In what was padding.
+    int fittedHeight;
     LinkHandler linkClickHandler;
     LinkHandler linkHoverHandler;
     int bottomHeight;

@@ -31,7 +31,7 @@ public:
     virtual void copyImage(QTextImageFormat& format) = 0;
 
     virtual void setSelected(bool selected) = 0;
-    virtual bool isSelected() const = 0;
+    virtual bool isSelected() = 0;
 
     // Called once, when the control is inserted.
     virtual void setHost(LumOleHostInterface* host) = 0;

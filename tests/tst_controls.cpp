@@ -24,6 +24,7 @@
 #include <QtTest>
 
 #include <limits>
+#include <type_traits>
 #include <memory>
 
 using lumtest::TestControl;
@@ -91,6 +92,30 @@ QStringList imageNames(const QTextDocument& document, bool* otherProperties = nu
     return names;
 }
 
+// A control written the way a host writes one: isSelected() without const, so
+// it may keep its own books while it answers.
+class CountingControl : public LumOleControlInterface {
+public:
+    explicit CountingControl(QWidget* parent)
+        : ownWidget(new QWidget(parent))
+    {
+    }
+    QWidget* widget() override { return ownWidget; }
+    QSizeF sizeFor(double, double) override { return QSizeF(100, 40); }
+    void copyImage(QTextImageFormat& format) override { format.setName(QStringLiteral("counted.png")); }
+    void setSelected(bool s) override { selected = s; }
+    bool isSelected() override
+    {
+        ++selectionQueries;
+        return selected;
+    }
+    void setHost(LumOleHostInterface*) override {}
+
+    QWidget* ownWidget;
+    bool selected = false;
+    int selectionQueries = 0;
+};
+
 } // namespace
 
 class TestControls : public QObject {
@@ -112,6 +137,7 @@ private slots:
     void selectionNeedsFullCover();
     void copy_data();
     void copy();
+    void nonConstIsSelectedIsAsked();
     void pieceIsNeverHitAndHides();
     void expiredBlockStillMovesWidget();
     void selectionBrushIsKept();
@@ -368,6 +394,24 @@ void TestControls::copy()
         QVERIFY(document.toHtml().contains(QStringLiteral("<img src=\"file:///tmp/snapshot of control.png\"")));
     else
         QVERIFY(document.isEmpty());
+}
+
+void TestControls::nonConstIsSelectedIsAsked()
+{
+    static_assert(std::is_same<decltype(&LumOleControlInterface::isSelected), bool (LumOleControlInterface::*)()>::value,
+                  "a host control overrides isSelected() without const");
+    CountingControl control(host.get());
+    const auto block = LumBubbleControlBlock::create(&control);
+    TestLineSet set;
+    set.build({block}, 300);
+    set.lines.front()->selectRange(0, LumBubbleLinePiece::ToLineEnd);
+    QVERIFY(control.selected);
+
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QVERIFY(block->copySelection(cursor));
+    QCOMPARE(control.selectionQueries, 1);
+    QCOMPARE(imageNames(document), QStringList{QStringLiteral("counted.png")});
 }
 
 void TestControls::pieceIsNeverHitAndHides()

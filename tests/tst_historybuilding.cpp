@@ -13,6 +13,8 @@
 #include <QImage>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QtTest>
 
 #include <memory>
@@ -159,6 +161,8 @@ private Q_SLOTS:
     void textScaleReachesLaterItemsOnly();
     void clearMessagesReleasesOpenItems();
     void clearFirstKeepsOpenMessage();
+    void relistedSelectionStaysTracked_data();
+    void relistedSelectionStaysTracked();
     void copyPlainText_data();
     void copyPlainText();
 
@@ -547,6 +551,56 @@ void tst_HistoryBuilding::clearFirstKeepsOpenMessage()
     const int before = open->height();
     history.insertTextBlock(QStringLiteral("more\nlines"), false);
     QVERIFY(open->height() > before);
+}
+
+void tst_HistoryBuilding::relistedSelectionStaysTracked_data()
+{
+    QTest::addColumn<bool>("second");
+    QTest::addColumn<bool>("clearedMeanwhile");
+
+    QTest::newRow("first entry") << false << false;
+    QTest::newRow("second entry") << true << false;
+    QTest::newRow("selection cleared while off the list") << false << true;
+}
+
+// The open message is selected, taken off the list, and listed again by its
+// end call: its selection can be copied and cleared like any other, also when
+// the history's selection was cleared while the message was off the list.
+void tst_HistoryBuilding::relistedSelectionStaysTracked()
+{
+    QFETCH(bool, second);
+    QFETCH(bool, clearedMeanwhile);
+
+    const QString text = QStringLiteral("still selected");
+    LumBubbleHistory history(100);
+    history.relayout(LayoutWidth);
+    if (second)
+        history.insertEventMsg(QStringLiteral("event"), true);
+    LumBubbleInfo info;
+    history.beginMessage(&info);
+    history.insertTextBlock(text, false);
+    history.endMessage(QString(), true);
+    const int index = second ? 1 : 0;
+    const std::shared_ptr<ILumBubbleItem> entry = history.entries()[index];
+    selectAll(history);
+    const QString selected = copiedText(history);
+    QVERIFY2(selected.contains(text), qPrintable(selected));
+
+    QVERIFY(second ? history.clearSecondMessage() : history.clearFirstMessage());
+    if (clearedMeanwhile)
+        history.clearSelection();
+    history.endMessage(QString(), true);
+    history.relayout(LayoutWidth);
+    QCOMPARE(history.entries().last(), entry);
+
+    QVERIFY(history.hasSelection());
+    QCOMPARE(copiedText(history), selected);
+    history.clearSelection();
+    QCOMPARE(copiedText(history), QString());
+    // The entry itself holds nothing any more.
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QVERIFY(!entry->copySelection(cursor));
 }
 
 void tst_HistoryBuilding::copyPlainText_data()

@@ -3,17 +3,23 @@
 #include "HistoryWidgetAccess.h"
 #include "LumHostLang.h"
 #include "LumHostStyle.h"
+#include "LumBubbleInfo.h"
+#include "TestControl.h"
 #include "TestItem.h"
 
 #include <QImage>
 #include <QMenu>
 #include <QMetaMethod>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <climits>
 #include <memory>
+#include <vector>
 
 using lumtest::HistoryWidgetAccess;
+using lumtest::TestControl;
 using lumtest::TestItem;
 
 namespace {
@@ -43,6 +49,48 @@ int sumOf(const QList<int>& values)
     return s;
 }
 
+// Far taller than a widget may be; the control message takes the largest
+// extent it accepts.
+const QSizeF HugeControl(100, 1e12);
+
+// Control messages with controls that answer a huge size.
+void addHugeControls(LumBubbleHistoryWidget& widget, std::vector<std::unique_ptr<TestControl>>& controls, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        controls.push_back(std::make_unique<TestControl>(HugeControl));
+        widget.insertControlMsg(controls.back().get(), LumBubbleInfo(), QString(), true);
+    }
+}
+
+// Counts Qt's warnings about minimum sizes past its limit while it lives.
+class MinimumSizeWarnings {
+public:
+    MinimumSizeWarnings()
+    {
+        current = this;
+        previous = qInstallMessageHandler(&MinimumSizeWarnings::handle);
+    }
+    ~MinimumSizeWarnings()
+    {
+        qInstallMessageHandler(previous);
+        current = nullptr;
+    }
+    int count = 0;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (type == QtWarningMsg && message.contains(QStringLiteral("setMinimumSize")))
+            ++current->count;
+        else if (current->previous)
+            current->previous(type, context, message);
+    }
+
+    static MinimumSizeWarnings* current;
+    QtMessageHandler previous = nullptr;
+};
+MinimumSizeWarnings* MinimumSizeWarnings::current = nullptr;
+
 void renderWidget(LumBubbleHistoryWidget& widget)
 {
     QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
@@ -70,6 +118,8 @@ private Q_SLOTS:
     void clearOperationsEmitUpdateOnce_data();
     void clearOperationsEmitUpdateOnce();
     void relayoutHostEmitsUpdate();
+    void contentHeightSaturates();
+    void fittingPastWidgetLimitWarnsOnce();
 };
 
 void tst_HistoryWidget::initTestCase()
@@ -307,6 +357,80 @@ void tst_HistoryWidget::relayoutHostEmitsUpdate()
     LumOleHostInterface* host = &widget;
     host->relayoutHost();
     QCOMPARE(updates.count(), 1);
+}
+
+// 130 control messages as tall as a widget can be: their heights add up past
+// INT_MAX. The content height stays at INT_MAX, and the entries whose tops
+// lie within int are still found where they are.
+void tst_HistoryWidget::contentHeightSaturates()
+{
+    constexpr int Before = 127;
+    constexpr int After = 3;
+    std::vector<std::unique_ptr<TestControl>> controls;
+    LumBubbleHistoryWidget widget;
+    widget.resize(WidgetWidth, 400);
+    LumBubbleHistory& history = HistoryWidgetAccess::history(widget);
+    addHugeControls(widget, controls, Before);
+    auto marker = std::make_shared<TestItem>(10);
+    history.addItem(marker, true);
+    addHugeControls(widget, controls, After);
+
+    QCOMPARE(widget.resizeHistory(QSize(WidgetWidth, 400)), INT_MAX);
+    const qint64 entryHeight = history.entries()[0]->height();
+    const qint64 markerTop = TopHeight + Before * entryHeight;
+    QVERIFY(markerTop + 10 < INT_MAX);
+    QVERIFY(markerTop + 10 + After * entryHeight > INT_MAX);
+    QCOMPARE(history.contentHeight(), INT_MAX);
+    QCOMPARE(history.relayout(WidgetWidth + 20), INT_MAX);
+
+    history.selectWordAt(QPoint(5, int(markerTop) + 3));
+    QCOMPARE(marker->wordSelections, QList<QPoint>{QPoint(5, 3)});
+    std::vector<QRect> rects;
+    history.selectRange(QPoint(0, int(markerTop) + 1), QPoint(WidgetWidth, int(markerTop) + 2), rects);
+    QCOMPARE(marker->selectCalls.size(), 1);
+    QCOMPARE(marker->selectCalls[0].from, QPoint(0, 1));
+    QCOMPARE(rects, std::vector<QRect>{marker->selectionRect.translated(0, int(markerTop))});
+}
+
+// Past QWIDGETSIZE_MAX the widget never has the height it wants. Fitting
+// gives Qt the wanted height once (Qt caps it, and warns), not again at
+// every paint.
+void tst_HistoryWidget::fittingPastWidgetLimitWarnsOnce()
+{
+    std::vector<std::unique_ptr<TestControl>> controls;
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    auto* widget = new LumBubbleHistoryWidget;
+    area.setWidget(widget);
+    area.resize(WidgetWidth, 300);
+    addHugeControls(*widget, controls, 3);
+    MinimumSizeWarnings warnings;
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    widget->setScrollBarPageStep(area.viewport()->height());
+
+    const int wanted = widget->resizeHistory(area.viewport()->size());
+    QVERIFY(wanted > QWIDGETSIZE_MAX);
+    QCoreApplication::processEvents();
+    QCOMPARE(widget->height(), QWIDGETSIZE_MAX);
+    QCOMPARE(warnings.count, 1);
+    for (int i = 0; i < 3; ++i)
+        widget->repaint();
+    QCOMPARE(widget->resizeHistory(area.viewport()->size()), wanted);
+    QCOMPARE(warnings.count, 1);
+    QCOMPARE(widget->height(), QWIDGETSIZE_MAX);
+
+    // Another wanted height is news again; back within the limit it fits.
+    controls.front()->size.rheight() = 50;
+    QVERIFY(widget->resizeHistory(area.viewport()->size()) > QWIDGETSIZE_MAX);
+    QCOMPARE(warnings.count, 2);
+    for (auto& control : controls)
+        control->size.rheight() = 50;
+    const int small = widget->resizeHistory(area.viewport()->size());
+    QVERIFY(small < QWIDGETSIZE_MAX);
+    QCoreApplication::processEvents();
+    QCOMPARE(widget->height(), qMax(small, area.viewport()->height()));
+    QCOMPARE(warnings.count, 2);
 }
 
 QTEST_MAIN(tst_HistoryWidget)

@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <climits>
 #include <memory>
 
 using lumtest::HistoryWidgetAccess;
@@ -141,6 +142,8 @@ private Q_SLOTS:
 
     void linkClick_data();
     void linkClick();
+    void doubleClickOnLinkOpensItOnce_data();
+    void doubleClickOnLinkOpensItOnce();
     void emptyHandlersAreSkipped();
     void hoverHandlerOnEnterAndLeave();
     void leavingTheWidgetLeavesTheLink();
@@ -150,6 +153,11 @@ private Q_SLOTS:
     void dragScroll_data();
     void dragScroll();
     void dragScrollNeedsScrollArea();
+    void dragScrollTicksAtDisplayRate();
+    void dragScrollStepIsCapped_data();
+    void dragScrollStepIsCapped();
+    void dragScrollStopsAtTheEnd_data();
+    void dragScrollStopsAtTheEnd();
     void doubleClickSelectsWord_data();
     void doubleClickSelectsWord();
     void contextMenu_data();
@@ -237,6 +245,40 @@ void tst_Pointer::linkClick()
         QCOMPARE(items[0]->selectCalls.last().from, at - QPoint(0, TopHeight));
         QCOMPARE(items[0]->selectCalls.last().to, to - QPoint(0, TopHeight));
     }
+}
+
+void tst_Pointer::doubleClickOnLinkOpensItOnce_data()
+{
+    QTest::addColumn<int>("linkType");
+    QTest::addColumn<QString>("call");
+
+    QTest::newRow("message link") << 1 << QStringLiteral("value|false");
+    QTest::newRow("system information link") << 3 << QStringLiteral("value|true");
+}
+
+// Press, release, double click, release: the first release opens the link,
+// the one that ends the double click does not; the next click opens it again.
+void tst_Pointer::doubleClickOnLinkOpensItOnce()
+{
+    QFETCH(int, linkType);
+    QFETCH(QString, call);
+
+    View view;
+    Items items = view.addItems({100});
+    items[0]->linkType = linkType;
+    items[0]->linkValue = QStringLiteral("value");
+    QVERIFY(view.settle());
+    HandlerLog clicks;
+    view.widget->setLinkHandler(clicks.handler(), LumBubbleHistoryWidget::LinkHandler());
+
+    const QPoint at(50, TopHeight + 40);
+    doubleClick(view.widget, at);
+    QCOMPARE(clicks.calls, QStringList{call});
+    QCOMPARE(items[0]->wordSelections, QList<QPoint>{at - QPoint(0, TopHeight)});
+
+    press(view.widget, at);
+    release(view.widget, at);
+    QCOMPARE(clicks.calls, (QStringList{call, call}));
 }
 
 void tst_Pointer::emptyHandlersAreSkipped()
@@ -389,11 +431,12 @@ void tst_Pointer::dragScroll_data()
     QTest::addColumn<int>("stepPerTick");
     QTest::addColumn<bool>("running");
 
+    // On an edge the step is 0: there is nothing for the timer to do.
     QTest::newRow("30 pixels below the view") << ViewHeight + 30 << 30 << true;
-    QTest::newRow("on the bottom edge") << ViewHeight << 0 << true;
+    QTest::newRow("on the bottom edge") << ViewHeight << 0 << false;
     QTest::newRow("one pixel above the bottom edge") << ViewHeight - 1 << 0 << false;
     QTest::newRow("inside the view") << ViewHeight / 2 + 40 << 0 << false;
-    QTest::newRow("on the top edge") << 0 << 0 << true;
+    QTest::newRow("on the top edge") << 0 << 0 << false;
     QTest::newRow("20 pixels above the view") << -20 << -20 << true;
 }
 
@@ -431,7 +474,7 @@ void tst_Pointer::dragScroll()
 void tst_Pointer::dragScrollNeedsScrollArea()
 {
     // Inside a plain parent: the direction is worked out, but a tick has no
-    // scroll bar to move.
+    // scroll bar to move, so the timer does not run.
     QWidget parent;
     parent.resize(ViewWidth, ViewHeight);
     auto* widget = new LumBubbleHistoryWidget(&parent);
@@ -441,7 +484,7 @@ void tst_Pointer::dragScrollNeedsScrollArea()
 
     press(widget, QPoint(50, 50));
     move(widget, QPoint(50, ViewHeight + 30), Qt::LeftButton);
-    QVERIFY(HistoryWidgetAccess::dragScrollRunning(*widget));
+    QVERIFY(!HistoryWidgetAccess::dragScrollRunning(*widget));
     QVERIFY(QMetaObject::invokeMethod(widget, "doDragScroll"));
     QCOMPARE(widget->pos(), QPoint(0, 0));
     release(widget, QPoint(50, ViewHeight + 30));
@@ -455,6 +498,114 @@ void tst_Pointer::dragScrollNeedsScrollArea()
     QVERIFY(!HistoryWidgetAccess::dragScrollRunning(alone));
     QVERIFY(QMetaObject::invokeMethod(&alone, "doDragScroll"));
     release(&alone, QPoint(50, ViewHeight + 30));
+}
+
+void tst_Pointer::dragScrollTicksAtDisplayRate()
+{
+    // About the rate of a 60 Hz display; 0 would fire at every idle turn of
+    // the event loop and keep a core busy.
+    constexpr int DisplayFrame = 1000 / 60 + 1;
+    View view;
+    const int interval = HistoryWidgetAccess::dragScrollInterval(*view.widget);
+    QVERIFY(interval > 0);
+    QVERIFY(interval <= DisplayFrame);
+}
+
+void tst_Pointer::dragScrollStepIsCapped_data()
+{
+    QTest::addColumn<int>("viewportY");
+    QTest::addColumn<int>("stepPerTick");
+
+    // The cap, found by the farthest drag; smaller distances stay below it.
+    QTest::newRow("50 pixels below") << ViewHeight + 50 << 50;
+    QTest::newRow("50 pixels above") << -50 << -50;
+    QTest::newRow("a screen below") << ViewHeight + 2000 << 0;
+    QTest::newRow("a screen above") << -2000 << 0;
+    QTest::newRow("far beyond int below") << INT_MAX / 2 << 0;
+    QTest::newRow("far beyond int above") << INT_MIN / 2 << 0;
+}
+
+// Far past an edge the step stops growing. A step of 0 in the table stands
+// for the cap, which is the same both ways.
+void tst_Pointer::dragScrollStepIsCapped()
+{
+    QFETCH(int, viewportY);
+    QFETCH(int, stepPerTick);
+
+    View view;
+    constexpr int ManyItems = 40;
+    QList<int> heights;
+    for (int i = 0; i < ManyItems; ++i)
+        heights.append(250);
+    view.addItems(heights);
+    QVERIFY(view.settle());
+    const int start = view.bar()->maximum() / 2;
+    view.bar()->setValue(start);
+
+    // The cap: what a tick scrolls with the pointer very far below.
+    press(view.widget, QPoint(50, start + ViewHeight / 2));
+    move(view.widget, QPoint(50, INT_MAX / 4), Qt::LeftButton);
+    QVERIFY(QMetaObject::invokeMethod(view.widget, "doDragScroll"));
+    const int cap = view.bar()->value() - start;
+    release(view.widget, QPoint(50, start + ViewHeight / 2));
+    QVERIFY(cap > 50);
+    QVERIFY(cap < ViewHeight + 2000);
+    view.bar()->setValue(start);
+
+    press(view.widget, QPoint(50, start + ViewHeight / 2));
+    move(view.widget, QPoint(50, start + viewportY), Qt::LeftButton);
+    QVERIFY(HistoryWidgetAccess::dragScrollRunning(*view.widget));
+    QVERIFY(QMetaObject::invokeMethod(view.widget, "doDragScroll"));
+    const int expected = stepPerTick != 0 ? stepPerTick : (viewportY < 0 ? -cap : cap);
+    QCOMPARE(view.bar()->value(), start + expected);
+    release(view.widget, QPoint(50, start + viewportY));
+}
+
+void tst_Pointer::dragScrollStopsAtTheEnd_data()
+{
+    QTest::addColumn<bool>("down");
+
+    QTest::newRow("scrolling down to the bottom") << true;
+    QTest::newRow("scrolling up to the top") << false;
+}
+
+// A tick that reaches the end of the scroll range stops the timer; moving on
+// past the same edge does not start it again, and dragging back past the
+// other edge does.
+void tst_Pointer::dragScrollStopsAtTheEnd()
+{
+    QFETCH(bool, down);
+
+    constexpr int Distance = 30;
+    constexpr int Left = 10; // less than one step from the end
+    View view;
+    view.addItems({250, 250, 250, 250});
+    QVERIFY(view.settle());
+    QScrollBar* bar = view.bar();
+    const int start = down ? bar->maximum() - Left : bar->minimum() + Left;
+    bar->setValue(start);
+
+    press(view.widget, QPoint(50, start + ViewHeight / 2));
+    const int pastEdge = down ? start + ViewHeight + Distance : start - Distance;
+    move(view.widget, QPoint(50, pastEdge), Qt::LeftButton);
+    QVERIFY(HistoryWidgetAccess::dragScrollRunning(*view.widget));
+    QVERIFY(QMetaObject::invokeMethod(view.widget, "doDragScroll"));
+    QCOMPARE(bar->value(), down ? bar->maximum() : bar->minimum());
+    QVERIFY(!HistoryWidgetAccess::dragScrollRunning(*view.widget));
+
+    // The widget moved with the scroll; the pointer is still past the edge.
+    const int end = bar->value();
+    move(view.widget, QPoint(50, down ? end + ViewHeight + Distance + 5 : end - Distance - 5), Qt::LeftButton);
+    QVERIFY(!HistoryWidgetAccess::dragScrollRunning(*view.widget));
+
+    move(view.widget, QPoint(50, down ? end - Distance : end + ViewHeight + Distance), Qt::LeftButton);
+    QVERIFY(HistoryWidgetAccess::dragScrollRunning(*view.widget));
+    QVERIFY(QMetaObject::invokeMethod(view.widget, "doDragScroll"));
+    QCOMPARE(bar->value(), down ? end - Distance : end + Distance);
+    QVERIFY(HistoryWidgetAccess::dragScrollRunning(*view.widget));
+
+    release(view.widget, QPoint(50, end));
+    QVERIFY(!HistoryWidgetAccess::dragScrollRunning(*view.widget));
 }
 
 void tst_Pointer::doubleClickSelectsWord_data()

@@ -74,7 +74,7 @@ void CardControl::setSelected(bool selected)
         card->setSelected(selected);
 }
 
-bool CardControl::isSelected() const
+bool CardControl::isSelected()
 {
     return selected;
 }

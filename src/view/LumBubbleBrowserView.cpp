@@ -43,7 +43,12 @@ LumBubbleBrowserView::LumBubbleBrowserView(QWidget* parent, int textScale)
     connect(historyWidget, &LumBubbleHistoryWidget::onAvatarMouseClicked, this, &LumBubbleBrowserView::onAvatarMouseClicked);
 }
 
-LumBubbleBrowserView::~LumBubbleBrowserView() = default;
+LumBubbleBrowserView::~LumBubbleBrowserView()
+{
+    // Going, the view hides the widgets of the controls it shows, and a
+    // control may ask for a relayout then: there is no view left to answer.
+    disconnect(historyWidget, nullptr, this, nullptr);
+}
 
 namespace {
 // The view whose refit is running. The scroll range update may show or hide

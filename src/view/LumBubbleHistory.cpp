@@ -59,6 +59,30 @@ void addTextBlocks(Target& target, const QString& text)
 namespace {
 // Marks the absence of items of negative height among the valid tops.
 constexpr int NoNegativeHeight = INT_MAX;
+
+// Positions are summed in 64 bits and kept within int: a hundred entries
+// as tall as a widget can be already pass INT_MAX. Saturated positions stay
+// in order, so the binary searches over them hold.
+int saturated(qint64 value)
+{
+    return int(qBound<qint64>(INT_MIN, value, INT_MAX));
+}
+
+int saturatedSum(int a, int b)
+{
+    return saturated(qint64(a) + b);
+}
+
+// `y` seen from an item whose top is `top`.
+int below(int y, int top)
+{
+    return saturated(qint64(y) - top);
+}
+
+QRect movedDown(const QRect& r, int dy)
+{
+    return QRect(QPoint(r.left(), saturatedSum(r.top(), dy)), QPoint(r.right(), saturatedSum(r.bottom(), dy)));
+}
 } // namespace
 
 LumBubbleHistory::LumBubbleHistory(int textScale)
@@ -73,6 +97,7 @@ LumBubbleHistory::LumBubbleHistory(int textScale)
     , laidOutWidth(0)
     , openMessageListed(false)
     , openSystemInfoListed(false)
+    , openMessageTouched(false)
 {
 }
 
@@ -101,7 +126,7 @@ void LumBubbleHistory::updateTops() const
     tops[0] = topHeight;
     for (int i = validTops; i < count; ++i) {
         const int h = items[i]->height();
-        tops[size_t(i) + 1] = tops[size_t(i)] + h;
+        tops[size_t(i) + 1] = saturatedSum(tops[size_t(i)], h);
         if (h < 0 && firstNegative == NoNegativeHeight)
             firstNegative = i;
     }
@@ -129,7 +154,7 @@ int LumBubbleHistory::relayout(int width)
         // from inside the layout.
         const std::shared_ptr<ILumBubbleItem> item = items[i];
         const int h = item->layout(width);
-        tops[size_t(i) + 1] = tops[size_t(i)] + h;
+        tops[size_t(i) + 1] = saturatedSum(tops[size_t(i)], h);
         if (h < 0 && firstNegative == NoNegativeHeight)
             firstNegative = i;
     }
@@ -193,7 +218,7 @@ void LumBubbleHistory::paint(QPainter* painter, int top, int bottom, int exposed
     }
 
     painter->translate(0, topHeight);
-    painter->translate(0, tops[size_t(begin)] - topHeight);
+    painter->translate(0, qreal(tops[size_t(begin)]) - topHeight);
     // The list is read anew each time: an embedded control shown here may
     // get its host to change it.
     auto watchedItem = hiding.begin();
@@ -225,17 +250,17 @@ void LumBubbleHistory::paintWalking(QPainter* painter, int top, int bottom)
     const int count = items.size();
 
     // An item whose bottom edge lies exactly on `top` still counts as visible.
-    for (; i < count && y + items[i]->height() < top; ++i) {
+    for (; i < count && saturatedSum(y, items[i]->height()) < top; ++i) {
         const int h = items[i]->height();
         items[i]->hideControls();
         painter->translate(0, h);
-        y += h;
+        y = saturatedSum(y, h);
     }
     for (; i < count && y <= bottom; ++i) {
         const int h = items[i]->height();
         items[i]->paint(painter);
         painter->translate(0, h);
-        y += h;
+        y = saturatedSum(y, h);
     }
     for (; i < count; ++i)
         items[i]->hideControls();
@@ -262,11 +287,12 @@ int LumBubbleHistory::itemAtWalking(int y, int& itemTop) const
     int top = topHeight;
     for (int i = 0; i < items.size(); ++i) {
         const int h = items[i]->height();
-        if (top <= y && y < top + h) {
+        const int bottom = saturatedSum(top, h);
+        if (top <= y && y < bottom) {
             itemTop = top;
             return i;
         }
-        top += h;
+        top = bottom;
     }
     return -1;
 }
@@ -277,7 +303,7 @@ std::unique_ptr<LumBubbleLink> LumBubbleHistory::linkAt(const QPoint& p)
     const int i = itemAt(p.y(), top);
     if (i < 0)
         return std::unique_ptr<LumBubbleLink>(new LumBubbleLink());
-    return items[i]->linkAt(QPoint(p.x(), p.y() - top));
+    return items[i]->linkAt(QPoint(p.x(), below(p.y(), top)));
 }
 
 bool LumBubbleHistory::avatarAt(const QPoint& p, quint64& userId)
@@ -289,7 +315,7 @@ bool LumBubbleHistory::avatarAt(const QPoint& p, quint64& userId)
     // The kind code alone does not make an item a message; only a real one
     // has an avatar.
     const auto* message = dynamic_cast<const LumBubbleMessage*>(items[i].get());
-    return message && message->avatarAt(QPoint(p.x(), p.y() - top), userId);
+    return message && message->avatarAt(QPoint(p.x(), below(p.y(), top)), userId);
 }
 
 // ---- Selection ---------------------------------------------------------------
@@ -337,13 +363,13 @@ void LumBubbleHistory::selectRangeWalking(const QPoint& from, const QPoint& to, 
     touched.clear();
     int top = topHeight;
     for (int i = 0; i < items.size(); ++i) {
-        const int h = items[i]->height();
+        const int bottom = saturatedSum(top, items[i]->height());
         items[i]->clearSelection();
-        if (from.y() < top + h && to.y() >= top) {
+        if (from.y() < bottom && to.y() >= top) {
             selectItem(i, from, to, rects);
             touched.insert(i);
         }
-        top += h;
+        top = bottom;
     }
 }
 
@@ -355,12 +381,12 @@ void LumBubbleHistory::selectItem(int index, const QPoint& from, const QPoint& t
         top = tops[size_t(index)];
     } else {
         for (int i = 0; i < index; ++i)
-            top += items[i]->height();
+            top = saturatedSum(top, items[i]->height());
     }
     std::vector<QRect> itemRects;
-    items[index]->select(QPoint(from.x(), from.y() - top), QPoint(to.x(), to.y() - top), itemRects);
+    items[index]->select(QPoint(from.x(), below(from.y(), top)), QPoint(to.x(), below(to.y(), top)), itemRects);
     for (const QRect& r : itemRects)
-        rects.push_back(r.translated(0, top));
+        rects.push_back(movedDown(r, top));
 }
 
 void LumBubbleHistory::selectWordAt(const QPoint& p)
@@ -371,19 +397,19 @@ void LumBubbleHistory::selectWordAt(const QPoint& p)
         int top = 0;
         const int i = itemAt(p.y(), top);
         if (i >= 0) {
-            items[i]->selectWordAt(p.x(), p.y() - top);
+            items[i]->selectWordAt(p.x(), below(p.y(), top));
             touched.insert(i);
         }
         return;
     }
     int top = topHeight;
     for (int i = 0; i < items.size(); ++i) {
-        const int h = items[i]->height();
-        if (top <= p.y() && p.y() < top + h) {
-            items[i]->selectWordAt(p.x(), p.y() - top);
+        const int bottom = saturatedSum(top, items[i]->height());
+        if (top <= p.y() && p.y() < bottom) {
+            items[i]->selectWordAt(p.x(), below(p.y(), top));
             touched.insert(i);
         }
-        top += h;
+        top = bottom;
     }
 }
 
@@ -436,6 +462,7 @@ void LumBubbleHistory::clearMessages()
     openSystemInfo.reset();
     openMessageListed = false;
     openSystemInfoListed = false;
+    openMessageTouched = false;
     items.clear();
     watched.clear();
     unlaid.clear();
@@ -465,8 +492,12 @@ bool LumBubbleHistory::clearSecondMessage()
 void LumBubbleHistory::unlistAt(int index)
 {
     const ILumBubbleItem* item = items[index].get();
-    if (item == openMessage.get())
+    if (item == openMessage.get()) {
         openMessageListed = false;
+        // Nothing clears it while it is off the list: what it holds selected
+        // stays.
+        openMessageTouched = touched.contains(index);
+    }
     if (item == openSystemInfo.get())
         openSystemInfoListed = false;
     items.removeAt(index);
@@ -549,6 +580,7 @@ void LumBubbleHistory::beginMessage(LumBubbleInfo* info)
         return;
     openMessage = std::make_shared<LumBubbleMessage>(info, textScale);
     openMessageListed = false;
+    openMessageTouched = false;
 }
 
 void LumBubbleHistory::beginSystemInfo(SeverityLevel level)
@@ -598,6 +630,11 @@ void LumBubbleHistory::endMessage(const QString&, bool append)
     if (!openMessageListed) {
         listItem(openMessage, append, true);
         openMessageListed = true;
+        if (openMessageTouched) {
+            touched.insert(append ? items.size() - 1 : 0);
+            selectionActive = true;
+        }
+        openMessageTouched = false;
     }
 }
 

@@ -48,7 +48,8 @@ public:
 
     void updateTextScale(int scale);
 
-    // Layout, painting and measuring.
+    // Layout, painting and measuring. Heights add up in 64 bits and are kept
+    // within int: past INT_MAX the content height stays at INT_MAX.
     int relayout(int width);
     int contentHeight() const;
     // Paints the items of the band from `top` to `bottom`. Of those, items
@@ -157,4 +158,8 @@ private:
     LumBubbleIndexSet touched;
     bool openMessageListed;
     bool openSystemInfoListed;
+    // The open message was taken off the list while it may have held a
+    // selection; listed again, it is tracked as selected. (System
+    // information takes no selection.)
+    bool openMessageTouched;
 };

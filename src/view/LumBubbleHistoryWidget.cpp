@@ -26,15 +26,24 @@ QString copyActionText()
     return QString::fromUtf8(Utilities::MultiLang::get(0)->trans("Copy"));
 }
 
-// Fire whenever the event loop is idle, so drag-scrolling runs as fast as
-// events allow.
-constexpr int DragScrollInterval = 0;
+// Drag-scrolling ticks at about the display's rate: faster would scroll
+// by more than can be seen and keep a core busy.
+constexpr int DragScrollInterval = 16;
+// The most a tick scrolls, however far past the edge the pointer is.
+constexpr int MaxDragScrollStep = 100;
 
 enum DragDirection {
     DragUp = 0,
     DragDown = 1,
     DragNone = 2,
 };
+
+// The content height with the band below it, kept within int.
+int withBottomBand(int contentHeight, int bottomHeight)
+{
+    return int(qBound<qint64>(std::numeric_limits<int>::min(), qint64(contentHeight) + bottomHeight,
+                              std::numeric_limits<int>::max()));
+}
 
 // The bottom of the painted band: the scroll value plus two page steps, both
 // given by the host, kept within int.
@@ -45,18 +54,54 @@ int bandBottom(int scrollValue, int pageStep)
 }
 } // namespace
 
+// For its scope the history may call embedded controls, which may ask for a
+// relayout; such a request waits until the outermost scope has ended, and is
+// then answered from the event loop (or by the next paint, if that comes
+// first), once for all requests made meanwhile.
+class LumBubbleHistoryWidget::CallingOut {
+public:
+    explicit CallingOut(LumBubbleHistoryWidget& widget)
+        : widget(widget)
+        , outer(widget.callingOut)
+    {
+        widget.callingOut = true;
+    }
+
+    ~CallingOut()
+    {
+        widget.callingOut = outer;
+        if (outer || !widget.relayoutDeferred)
+            return;
+        // Queued, not at once: the owner's answer lays the history out, and a
+        // control asking at every layout would otherwise recurse without end.
+        QMetaObject::invokeMethod(
+            &widget, [w = &widget] { w->honourDeferredRelayout(); }, Qt::QueuedConnection);
+    }
+
+    CallingOut(const CallingOut&) = delete;
+    CallingOut& operator=(const CallingOut&) = delete;
+
+private:
+    LumBubbleHistoryWidget& widget;
+    const bool outer;
+};
+
 LumBubbleHistoryWidget::LumBubbleHistoryWidget(QWidget* parent, int textScale)
     : QWidget(parent)
     , history(textScale)
     , pressedOnAvatar(false)
+    , callingOut(false)
+    , relayoutDeferred(false)
     , pressedUserId(0)
     , leftPressed(false)
     , dragging(false)
+    , doubleClickHeld(false)
     , dragScrollSpeed(1)
     , dragDirection(0)
     , dragScrollStep(0)
     , scrollValue(0)
     , pageStep(0)
+    , fittedHeight(-1)
     , bottomHeight(0)
     , menu(nullptr)
     , hoveredLinkType(LumBubbleLink::NoneKind)
@@ -81,7 +126,12 @@ LumBubbleHistoryWidget::LumBubbleHistoryWidget(QWidget* parent, int textScale)
     connect(&dragScrollTimer, &QTimer::timeout, this, &LumBubbleHistoryWidget::doDragScroll);
 }
 
-LumBubbleHistoryWidget::~LumBubbleHistoryWidget() = default;
+LumBubbleHistoryWidget::~LumBubbleHistoryWidget()
+{
+    // Releasing the entries calls into their controls, which may ask for a
+    // relayout: nothing is left to lay out.
+    callingOut = true;
+}
 
 void LumBubbleHistoryWidget::beginMessage(LumBubbleInfo* info)
 {
@@ -95,40 +145,55 @@ void LumBubbleHistoryWidget::beginSystemInfo(SeverityLevel level)
 
 void LumBubbleHistoryWidget::insertTextBlock(const QString& text, bool toSystemInfo)
 {
+    // The open message is laid out again, with any controls it holds.
+    CallingOut out(*this);
     history.insertTextBlock(text, toSystemInfo);
 }
 
 void LumBubbleHistoryWidget::insertLinkBlock(const QString& text, const QString& key, bool toSystemInfo)
 {
+    // The open message is laid out again, with any controls it holds.
+    CallingOut out(*this);
     history.insertLinkBlock(text, key, toSystemInfo);
 }
 
 void LumBubbleHistoryWidget::endMessage(const QString& text, bool append)
 {
-    history.endMessage(text, append);
-    fitHeight(history.contentHeight() + bottomHeight);
+    {
+        CallingOut out(*this);
+        history.endMessage(text, append);
+    }
+    fitHeight(withBottomBand(history.contentHeight(), bottomHeight));
     update();
 }
 
 void LumBubbleHistoryWidget::endSystemInfo(bool append)
 {
-    history.endSystemInfo(append);
-    fitHeight(history.contentHeight() + bottomHeight);
+    {
+        CallingOut out(*this);
+        history.endSystemInfo(append);
+    }
+    fitHeight(withBottomBand(history.contentHeight(), bottomHeight));
     update();
 }
 
 void LumBubbleHistoryWidget::insertEmojiBlock(const QString& path)
 {
+    // The open message is laid out again, with any controls it holds.
+    CallingOut out(*this);
     history.insertEmojiBlock(path);
 }
 
 void LumBubbleHistoryWidget::insertImageBlock(const QString& path)
 {
+    // The open message is laid out again, with any controls it holds.
+    CallingOut out(*this);
     history.insertImageBlock(path);
 }
 
 void LumBubbleHistoryWidget::insertControlBlock(LumOleControlInterface* control)
 {
+    CallingOut out(*this);
     adoptControl(control);
     history.insertControlBlock(control);
 }
@@ -151,6 +216,7 @@ void LumBubbleHistoryWidget::insertSystemInfoMsg(const QString& text, bool appen
 void LumBubbleHistoryWidget::insertControlMsg(LumOleControlInterface* control, const LumBubbleInfo& info,
                                               const QString& timeText, bool append)
 {
+    CallingOut out(*this);
     adoptControl(control);
     history.insertControlMsg(control, info, timeText, append);
 }
@@ -174,20 +240,32 @@ void LumBubbleHistoryWidget::adoptControl(LumOleControlInterface* control)
 
 void LumBubbleHistoryWidget::clearMessages()
 {
-    history.clearMessages();
+    {
+        // Hides the controls; this request answers whatever they ask.
+        CallingOut out(*this);
+        history.clearMessages();
+    }
     relayoutHost();
 }
 
 bool LumBubbleHistoryWidget::clearFirstMessage()
 {
-    const bool removed = history.clearFirstMessage();
+    bool removed = false;
+    {
+        CallingOut out(*this);
+        removed = history.clearFirstMessage();
+    }
     relayoutHost();
     return removed;
 }
 
 bool LumBubbleHistoryWidget::clearSecondMessage()
 {
-    const bool removed = history.clearSecondMessage();
+    bool removed = false;
+    {
+        CallingOut out(*this);
+        removed = history.clearSecondMessage();
+    }
     relayoutHost();
     return removed;
 }
@@ -200,6 +278,7 @@ void LumBubbleHistoryWidget::copySelected()
 
 QMimeData* LumBubbleHistoryWidget::selectionMimeData()
 {
+    CallingOut out(*this);
     QMimeData* mime = history.selectedMimeData();
     if (mime->text().isEmpty()) {
         delete mime;
@@ -228,7 +307,8 @@ void LumBubbleHistoryWidget::updateTextScale(int scale)
 
 int LumBubbleHistoryWidget::resizeHistory(QSize size)
 {
-    const int h = history.relayout(size.width()) + bottomHeight;
+    CallingOut out(*this);
+    const int h = withBottomBand(history.relayout(size.width()), bottomHeight);
     fitHeight(h);
     update();
     return h;
@@ -252,20 +332,47 @@ void LumBubbleHistoryWidget::setLinkHandler(LinkHandler onClick, LinkHandler onH
 
 void LumBubbleHistoryWidget::relayoutHost()
 {
+    if (callingOut) {
+        relayoutDeferred = true;
+        return;
+    }
+    // Answers any deferred request as well.
+    relayoutDeferred = false;
+    Q_EMIT onUpdate();
+}
+
+void LumBubbleHistoryWidget::honourDeferredRelayout()
+{
+    // Also reached from the event loop inside a control's callback (a dialog
+    // it runs, say); the scope's end queues it again.
+    if (!relayoutDeferred || callingOut)
+        return;
+    relayoutDeferred = false;
     Q_EMIT onUpdate();
 }
 
 void LumBubbleHistoryWidget::fitHeight(int height)
 {
     // The scroll area sizes the widget from its minimum; a widget that already
-    // has the wanted height needs no new one.
-    if (height != this->height())
-        setMinimumHeight(height);
+    // has the wanted height needs no new one. Past QWIDGETSIZE_MAX the widget
+    // never has it (Qt caps the minimum, with a warning each time it is given
+    // such a value): there only a change of the wanted height is news. Qt
+    // takes QWIDGETSIZE_MAX itself to mean no minimum at all, so the capping
+    // is left to it.
+    const bool pastLimit = height > QWIDGETSIZE_MAX;
+    if (height == (pastLimit ? fittedHeight : this->height()))
+        return;
+    setMinimumHeight(height);
+    fittedHeight = height;
 }
 
 void LumBubbleHistoryWidget::paintEvent(QPaintEvent* e)
 {
-    fitHeight(history.relayout(width()) + bottomHeight);
+    // A request from the last paint, or from a press, comes first: the owner
+    // lays the history out for it, and this paint shows the result.
+    honourDeferredRelayout();
+    CallingOut out(*this);
+    fitHeight(withBottomBand(history.relayout(width()), bottomHeight));
     QPainter painter(this);
     // The band reaches a page below the view; what lies outside the exposed
     // rows would be clipped anyway.
@@ -276,6 +383,7 @@ void LumBubbleHistoryWidget::paintEvent(QPaintEvent* e)
 
 void LumBubbleHistoryWidget::clearDragSelection()
 {
+    CallingOut out(*this);
     history.clearSelection();
     selectionRects.clear();
     update();
@@ -284,6 +392,7 @@ void LumBubbleHistoryWidget::clearDragSelection()
 void LumBubbleHistoryWidget::mousePressEvent(QMouseEvent* e)
 {
     const QPoint p = e->pos();
+    doubleClickHeld = false;
     if (e->button() == Qt::LeftButton) {
         clearDragSelection();
         leftPressed = true;
@@ -293,6 +402,7 @@ void LumBubbleHistoryWidget::mousePressEvent(QMouseEvent* e)
     } else if (e->button() == Qt::RightButton) {
         bool offered = false;
         if (history.hasSelection()) {
+            CallingOut out(*this);
             std::unique_ptr<QMimeData> mime(history.selectedMimeData());
             offered = !mime->text().isEmpty();
         }
@@ -324,7 +434,10 @@ void LumBubbleHistoryWidget::mouseMoveEvent(QMouseEvent* e)
             dragging = true;
         if (dragging) {
             selectionRects.clear();
-            history.selectRange(pressPos, p, selectionRects);
+            {
+                CallingOut out(*this);
+                history.selectRange(pressPos, p, selectionRects);
+            }
             update();
             updateDragDirection(p);
         }
@@ -350,36 +463,62 @@ void LumBubbleHistoryWidget::updateDragDirection(const QPoint& p)
     if (!view) {
         dragDirection = DragNone;
     } else {
-        const QPoint q = mapToParent(p);
-        if (q.y() <= 0) {
+        // In 64 bits: the pointer may be reported anywhere. The step grows
+        // with the distance past the edge, up to its cap.
+        const qint64 y = mapToParent(p).y();
+        const qint64 cap = MaxDragScrollStep;
+        if (y <= 0) {
             dragDirection = DragUp;
-            dragScrollStep = -(dragScrollSpeed * q.y());
-        } else if (q.y() >= view->height()) {
+            dragScrollStep = int(qMin(-y * dragScrollSpeed, cap));
+        } else if (y >= view->height()) {
             dragDirection = DragDown;
-            dragScrollStep = (q.y() - view->height()) * dragScrollSpeed;
+            dragScrollStep = int(qMin((y - view->height()) * dragScrollSpeed, cap));
         } else {
             dragDirection = DragNone;
         }
     }
 
-    // An idle-time timer costs a full core; run it only while it scrolls.
-    if (dragDirection == DragNone)
+    // Only while a tick would move the view; the next move past an edge
+    // starts it again.
+    if (!dragScrollCanMove())
         dragScrollTimer.stop();
     else if (!dragScrollTimer.isActive())
         dragScrollTimer.start();
 }
 
-void LumBubbleHistoryWidget::doDragScroll()
+QScrollBar* LumBubbleHistoryWidget::dragScrollBar() const
 {
     QWidget* view = parentWidget();
     auto* area = qobject_cast<QAbstractScrollArea*>(view ? view->parentWidget() : nullptr);
-    if (!area)
-        return;
-    QScrollBar* bar = area->verticalScrollBar();
+    return area ? area->verticalScrollBar() : nullptr;
+}
+
+bool LumBubbleHistoryWidget::dragScrollCanMove() const
+{
+    if (dragScrollStep <= 0)
+        return false;
+    const QScrollBar* bar = dragScrollBar();
+    if (!bar)
+        return false;
     if (dragDirection == DragDown)
-        bar->setValue(bar->value() + dragScrollStep);
+        return bar->value() < bar->maximum();
+    if (dragDirection == DragUp)
+        return bar->value() > bar->minimum();
+    return false;
+}
+
+void LumBubbleHistoryWidget::doDragScroll()
+{
+    QScrollBar* bar = dragScrollBar();
+    if (!bar)
+        return;
+    if (dragDirection == DragDown)
+        bar->setValue(int(qMin<qint64>(qint64(bar->value()) + dragScrollStep, bar->maximum())));
     else if (dragDirection == DragUp)
-        bar->setValue(bar->value() - dragScrollStep);
+        bar->setValue(int(qMax<qint64>(qint64(bar->value()) - dragScrollStep, bar->minimum())));
+    // At the end of the range there is nothing left to scroll to.
+    if (!dragScrollCanMove())
+        dragScrollTimer.stop();
 }
 
 void LumBubbleHistoryWidget::mouseReleaseEvent(QMouseEvent* e)
@@ -391,14 +530,21 @@ void LumBubbleHistoryWidget::mouseReleaseEvent(QMouseEvent* e)
 
     if (dragging) {
         selectionRects.clear();
-        history.selectRange(pressPos, releasePos, selectionRects);
+        {
+            CallingOut out(*this);
+            history.selectRange(pressPos, releasePos, selectionRects);
+        }
         update();
         publishPrimarySelection();
-    } else if (e->button() == Qt::LeftButton) {
+    } else if (e->button() == Qt::LeftButton && !doubleClickHeld) {
+        // The press before the double click was a click already; its
+        // second release is not another.
         std::unique_ptr<LumBubbleLink> link = history.linkAt(p);
         processClickedLink(link);
     }
     dragging = false;
+    if (e->button() == Qt::LeftButton)
+        doubleClickHeld = false;
 
     if (pressedOnAvatar) {
         quint64 id = 0;
@@ -413,7 +559,11 @@ void LumBubbleHistoryWidget::mouseDoubleClickEvent(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton)
         return;
-    history.selectWordAt(e->pos());
+    doubleClickHeld = true;
+    {
+        CallingOut out(*this);
+        history.selectWordAt(e->pos());
+    }
     update();
     publishPrimarySelection();
 }

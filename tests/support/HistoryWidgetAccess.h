@@ -9,6 +9,7 @@ namespace lumtest {
 struct HistoryWidgetAccess {
     static LumBubbleHistory& history(LumBubbleHistoryWidget& widget) { return widget.history; }
     static bool dragScrollRunning(const LumBubbleHistoryWidget& widget) { return widget.dragScrollTimer.isActive(); }
+    static int dragScrollInterval(const LumBubbleHistoryWidget& widget) { return widget.dragScrollTimer.interval(); }
     static const std::vector<QRect>& selectionRects(const LumBubbleHistoryWidget& widget)
     {
         return widget.selectionRects;

@@ -42,7 +42,7 @@ void TestControl::setSelected(bool s)
         selected = s;
 }
 
-bool TestControl::isSelected() const
+bool TestControl::isSelected()
 {
     return selected;
 }

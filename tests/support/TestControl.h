@@ -28,7 +28,7 @@ public:
     QSizeF sizeFor(double width, double heightBound) override;
     void copyImage(QTextImageFormat& format) override;
     void setSelected(bool selected) override;
-    bool isSelected() const override;
+    bool isSelected() override;
     void setHost(LumOleHostInterface* host) override;
 
     // What sizeFor() answers.
