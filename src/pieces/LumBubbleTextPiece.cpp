@@ -69,8 +69,10 @@ int LumBubbleTextPiece::cursorAt(int x) const
 {
     const int lineEnd = line.textStart() + line.textLength();
     if (bidi == Bidi::LeftToRight) {
+        // A line of no width (a lone mark, a format character) starts where
+        // it ends; x at its start stays there.
         int end = lineEnd;
-        if (x >= line.cursorToX(&end, QTextLine::Leading))
+        if (x > line.x() && x >= line.cursorToX(&end, QTextLine::Leading))
             return lineEnd;
         return line.xToCursor(x, QTextLine::CursorBetweenCharacters);
     }
