@@ -90,7 +90,7 @@ private Q_SLOTS:
     void editorFormatHasNoStyles();
     void noImageWithoutImageTag();
     void imageFromFirstImageTag();
-    void unreadableImageGivesNullImage();
+    void unreadableImageIsNotOffered();
     void nothingSelectedLeavesClipboard();
     void copyKeySequence_data();
     void copyKeySequence();
@@ -222,7 +222,7 @@ void tst_Copy::imageFromFirstImageTag()
     QVERIFY(mime->text().startsWith(QLatin1String("before the pictures")));
 }
 
-void tst_Copy::unreadableImageGivesNullImage()
+void tst_Copy::unreadableImageIsNotOffered()
 {
     LumBubbleHistoryWidget widget;
     Items items = addCopying(widget, {"caption"});
@@ -230,8 +230,8 @@ void tst_Copy::unreadableImageGivesNullImage()
     widget.copySelected();
 
     const QMimeData* mime = clipboardData();
-    QVERIFY(mime->hasImage());
-    QVERIFY(qvariant_cast<QImage>(mime->imageData()).isNull());
+    QVERIFY(!mime->hasImage());
+    QVERIFY(!mime->formats().contains(ImageFormat));
     QVERIFY(mime->hasFormat(EditorFormat));
     QVERIFY(mime->text().startsWith(QLatin1String("caption")));
 }
@@ -331,6 +331,10 @@ void tst_Copy::firstImageName_data()
         << R"(<img src="x.png" width="10" />)" << true << "x.png width=10";
     QTest::newRow("unquoted source") << "<img src=x.png>" << false << "";
     QTest::newRow("other tag with a source") << R"(<script src="x.js">)" << false << "";
+    QTest::newRow("escaped ampersand") << R"(<img src="/tmp/a&amp;b.png" />)" << true << "/tmp/a&b.png";
+    QTest::newRow("escaped angle brackets") << R"(<img src="a&lt;b&gt;.png" />)" << true << "a<b>.png";
+    QTest::newRow("escaped double quotes") << R"(<img src="say &quot;hi&quot;.png" />)" << true << R"(say "hi".png)";
+    QTest::newRow("numeric references") << R"(<img src="&#97;&#x62;.png" />)" << true << "ab.png";
 }
 
 void tst_Copy::firstImageName()

@@ -241,6 +241,11 @@ void tst_CopyX11::messagesReadByAnotherProcess_data()
     QTest::newRow("CR LF") << QStringList{"a\r\nb"} << "Ann:\na\n\nb";
     QTest::newRow("two messages, the first ending in an empty line")
         << QStringList{"a\n\n", "b"} << "Ann:\na\n\n\nAnn:\nb";
+    // Pasted elsewhere as they were sent.
+    QTest::newRow("no-break space") << QStringList{QString::fromUtf8("10\xC2\xA0km")}
+                                    << QString::fromUtf8("Ann:\n10\xC2\xA0km");
+    QTest::newRow("line separator") << QStringList{QString::fromUtf8("one\xE2\x80\xA8two")}
+                                    << QString::fromUtf8("Ann:\none\xE2\x80\xA8two");
 }
 
 void tst_CopyX11::messagesReadByAnotherProcess()

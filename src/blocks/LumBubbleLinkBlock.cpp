@@ -1,5 +1,6 @@
 #include "LumBubbleLinkBlock.h"
 
+#include "LumBubbleCopyDocument.h"
 #include "LumBubbleGlyphs.h"
 #include "LumBubbleLine.h"
 #include "LumBubbleLinkLink.h"
@@ -278,7 +279,9 @@ bool LumBubbleLinkBlock::copySelection(QTextCursor& cursor)
     const QString s = selectedText();
     if (s.isEmpty())
         return false;
-    cursor.insertText(s);
+    // Written text: the plain text of a copy gives it back character for
+    // character.
+    LumBubbleCopyDocument::insertWritten(cursor, s);
     return true;
 }
 

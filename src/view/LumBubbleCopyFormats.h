@@ -4,6 +4,7 @@
 // and the picture of an embedded control when the selection holds one.
 
 #include <QString>
+#include <QStringView>
 
 class QMimeData;
 
@@ -17,13 +18,26 @@ public:
     static QString withoutStyles(const QString& html);
 
     // The file named by the first image tag of `html`: the tag's quoted text
-    // from its first to its last double quote, without the quotes. False when
-    // there is no image tag or it has no quoted text.
+    // from its first to its last double quote, without the quotes, its
+    // character references decoded. False when there is no image tag or it
+    // has no quoted text.
     static bool firstImageName(const QString& html, QString& fileName);
 
+    // `text` with every character reference that HTML escaping makes (&amp;
+    // &lt; &gt; &quot; &apos; and numeric &#…; &#x…;) replaced by its
+    // character, in one pass. Anything else, a reference to no character
+    // included, stays as it is.
+    static QString withoutEntities(const QString& text);
+
     // Adds the editor format (the HTML without styles, UTF-8 without a byte
-    // order mark) and, when that HTML has an image tag, the image it names
-    // (a null image when the file cannot be read). The plain text and the
-    // HTML stay as they are. Does nothing without HTML.
+    // order mark) and, when that HTML has an image tag whose file can be read
+    // as a picture, that picture. The plain text and the HTML stay as they
+    // are. Does nothing without HTML.
     static void addFormats(QMimeData& mime);
+
+private:
+    static constexpr uint LastCodePoint = 0x10FFFF;
+
+    // The character that the reference `&name;` stands for.
+    static bool entityCodePoint(QStringView name, uint& codePoint);
 };

@@ -4,6 +4,7 @@
 #include "ILumBubbleItem.h"
 #include "LumBubbleControlBlock.h"
 #include "LumBubbleControlItem.h"
+#include "LumBubbleCopyDocument.h"
 #include "LumBubbleEmojiBlock.h"
 #include "LumBubbleEvent.h"
 #include "LumBubbleHint.h"
@@ -401,7 +402,7 @@ bool LumBubbleHistory::hasSelection() const
 
 QMimeData* LumBubbleHistory::selectedMimeData()
 {
-    QTextDocument document;
+    LumBubbleCopyDocument document;
     QTextCursor cursor(&document);
     bool copied = false;
     // The others have nothing selected: they would insert nothing, and their
@@ -417,8 +418,7 @@ QMimeData* LumBubbleHistory::selectedMimeData()
     }
 
     auto* mime = new QMimeData();
-    mime->setText(document.toPlainText());
-    mime->setHtml(document.toHtml());
+    document.exportTo(*mime);
     return mime;
 }
 
