@@ -2,7 +2,8 @@
 // scripts/setup) as messages: every line of WordBreakTest, LineBreakTest and
 // GraphemeBreakTest, laid out at several widths, must be selected whole by a
 // drag over the message, never have a grapheme cluster cut by a line break,
-// and give, for a double click on each of its words, that word.
+// and give, for a double click on each of its words, that word. Copied from a
+// history widget, its plain text is the text as sent.
 //
 // The files may be of a newer Unicode version than Qt's own data, and the
 // library segments text with Qt's. So the clusters and words expected here are
@@ -10,6 +11,7 @@
 // provide the text. How often Qt and a file disagree is only reported.
 
 #include "ILumBubbleBlock.h"
+#include "LumBubbleHistoryWidget.h"
 #include "LumBubbleLine.h"
 #include "LumBubbleLinkBlock.h"
 #include "LumBubbleMessage.h"
@@ -18,7 +20,11 @@
 #include "LumBubbleTextPiece.h"
 #include "MessageTestStyle.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBoundaryFinder>
@@ -185,6 +191,14 @@ const char* const files[] = {"WordBreakTest.txt", "LineBreakTest.txt", "Grapheme
 
 constexpr int MaxReported = 8;
 
+const QString CopyHeader = QStringLiteral("Ann:");
+
+void sendMouse(QWidget* w, QEvent::Type type, const QPoint& pos, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent e(type, pos, w->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
 } // namespace
 
 class TestUnicodeFiles : public QObject {
@@ -194,6 +208,8 @@ private slots:
     void initTestCase();
     void files_data();
     void files();
+    void clipboard_data();
+    void clipboard();
 
 private:
     QTemporaryDir images;
@@ -354,6 +370,53 @@ void TestUnicodeFiles::files()
         QVERIFY(brokenLines > 0);
     if (file.startsWith(QLatin1String("Word")))
         QVERIFY(clicked > words / 2);
+}
+
+void TestUnicodeFiles::clipboard_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("width");
+    for (const char* name : ::files) {
+        for (const int width : {100, 500})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2 px").arg(QLatin1String(name)).arg(width)))
+                << QString::fromLatin1(name) << width;
+    }
+}
+
+// Every line as a message of its own in one widget: a drag from above it to
+// below it copies the header and the text, character for character.
+void TestUnicodeFiles::clipboard()
+{
+    QFETCH(QString, file);
+    QFETCH(int, width);
+
+    const std::vector<Case> cases = readCases(file);
+    QVERIFY(!cases.empty());
+    LumBubbleHistoryWidget widget;
+    QStringList faults;
+    for (const Case& c : cases) {
+        widget.clearMessages();
+        LumBubbleInfo info;
+        info.copyHeader = CopyHeader;
+        widget.beginMessage(&info);
+        widget.insertTextBlock(c.text, false);
+        widget.endMessage(QString(), true);
+        const int height = widget.resizeHistory(QSize(width, 200));
+        widget.resize(width, height);
+        const QPoint from(5, 1);
+        const QPoint to(width - 5, height - 2);
+        sendMouse(&widget, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        sendMouse(&widget, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        sendMouse(&widget, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        widget.copySelected();
+        const QString copied = QGuiApplication::clipboard()->text();
+        const QString expected = CopyHeader + QLatin1Char('\n') + asCopied(c.text);
+        if (copied != expected)
+            faults << QStringLiteral("line %1 [%2]: copied [%3]").arg(c.lineNumber).arg(show(c.text), show(copied));
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 faults, first: %2")
+                                              .arg(faults.size())
+                                              .arg(faults.mid(0, MaxReported).join(QStringLiteral("; ")))));
 }
 
 QTEST_MAIN(TestUnicodeFiles)
