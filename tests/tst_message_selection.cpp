@@ -152,6 +152,8 @@ private slots:
     void rightToLeftScript();
     void rightToLeftFromAboveAndBelow_data();
     void rightToLeftFromAboveAndBelow();
+    void linesOfNoWidth_data();
+    void linesOfNoWidth();
     void rightToLeftHighlight_data();
     void rightToLeftHighlight();
     void pastTheEndOfAWrappedLine_data();
@@ -349,6 +351,29 @@ void TestMessageSelection::rightToLeftFromAboveAndBelow()
     const int end = to < 0 ? arabic.length() : to;
     const QString expected = (from < 0 ? header + QLatin1Char('\n') : QString()) + arabic.mid(start, end - start);
     QCOMPARE(copied(message), expected);
+}
+
+void TestMessageSelection::linesOfNoWidth_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("a lone mark") << QStringLiteral("a\n\u0308");
+    QTest::newRow("a lone embedding mark") << QStringLiteral("a\n\u202B");
+    QTest::newRow("a lone right-to-left mark") << QStringLiteral("a\n\u200F");
+    QTest::newRow("a lone mark after Hebrew") << QStringLiteral("\u05D0\n\u0308");
+}
+
+// Text that draws nothing is copied like any other.
+void TestMessageSelection::linesOfNoWidth()
+{
+    QFETCH(QString, text);
+
+    const LumBubbleInfo info = otherUser();
+    LumBubbleMessage message(&info, 100);
+    lumtest::appendText(message, text);
+    message.layout(300);
+    drag(message, place(message, AboveItem, QString()), place(message, BelowItem, QString()));
+    QCOMPARE(copied(message), header + QLatin1Char('\n') + text);
 }
 
 void TestMessageSelection::rightToLeftHighlight_data()
