@@ -235,7 +235,7 @@ void TestUnicodeFiles::initTestCase()
             if (qt != c.breaks)
                 ++differ;
         }
-        qInfo("%s: Qt's segmentation (Unicode data %d) differs from the file on %d of %d lines", name,
+        qInfo("%s: Qt's segmentation (QChar::UnicodeVersion %d) differs from the file on %d of %d lines", name,
               int(QChar::currentUnicodeVersion()), differ, int(cases.size()));
     }
 }
