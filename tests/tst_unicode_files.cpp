@@ -336,8 +336,10 @@ void TestUnicodeFiles::files()
                         // A column that two pieces of one block share (the
                         // next one starts at the previous one's width, cut
                         // to whole pixels) gives the double click to both.
-                        const auto hits = std::count_if(line->pieceList().begin(), line->pieceList().end(),
-                                                        [&content](const auto& other) { return other->contains(content); });
+                        const auto& pieces = line->pieceList();
+                        const auto hits = std::count_if(pieces.begin(), pieces.end(), [&content](const auto& other) {
+                            return other->contains(content);
+                        });
                         if (p >= start && p < end && text->contains(content) && hits == 1) {
                             position = p;
                             break;
