@@ -34,10 +34,6 @@ constexpr int WidgetWidth = 300;
 const QString Header = QStringLiteral("Ann:");
 const QString EditorFormat = QStringLiteral("application/lum.text-messageedit");
 const QChar ObjectCharacter(QChar::ObjectReplacementCharacter);
-// ### A text piece takes a point at or past the end of its line for the
-// line's end; on a line of no width, x 0 is that point too, so a drag over a
-// message whose text draws nothing selects none of it.
-const char* const WidthlessLineUnselectable = "a drag selects nothing of a line without width";
 
 QString u(const char* utf8)
 {
@@ -206,7 +202,6 @@ void tst_CopyFidelity::plainTextAsSent()
     for (const QString& text : messages)
         conversation.addText(text);
     const QMimeData* mime = conversation.copyAll();
-    QEXPECT_FAIL("zero width space alone", WidthlessLineUnselectable, Continue);
     QCOMPARE(mime->text(), plainText);
     // The HTML is the export of the same characters, as it always was.
     if (!plainText.contains(ObjectCharacter))
@@ -261,7 +256,6 @@ void tst_CopyFidelity::objectCharacterAloneIsLost()
     const QString html = exportOf(Header + QLatin1Char('\n') + without(text, ObjectCharacter));
     QCOMPARE(mime->html(), html);
     QCOMPARE(QString::fromUtf8(mime->data(EditorFormat)), LumBubbleCopyFormats::withoutStyles(html));
-    QEXPECT_FAIL("alone", WidthlessLineUnselectable, Continue);
     QCOMPARE(mime->text(), Header + QLatin1Char('\n') + text);
     QVERIFY(!mime->hasImage());
 }

@@ -133,8 +133,8 @@ const QString hebrew = QStringLiteral("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05
 const QString mixed = QStringLiteral("hello \u05E9\u05DC\u05D5\u05DD world");
 const QString arabic = QStringLiteral("\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 "
                                       "\u0647\u0630\u0627 \u0646\u0635 \u0637\u0648\u064A\u0644 \u062C\u062F\u0627 "
-                                      "\u064A\u0645\u062A\u062F \u0639\u0644\u0649 \u0639\u062F\u0629 \u0623\u0633\u0637\u0631 "
-                                      "\u0641\u064A \u0627\u0644\u0641\u0642\u0627\u0639\u0629");
+                                      "\u064A\u0645\u062A\u062F \u0639\u0644\u0649 \u0639\u062F\u0629 "
+                                      "\u0623\u0633\u0637\u0631 \u0641\u064A \u0627\u0644\u0641\u0642\u0627\u0639\u0629");
 
 } // namespace
 
@@ -152,6 +152,8 @@ private slots:
     void rightToLeftScript();
     void rightToLeftFromAboveAndBelow_data();
     void rightToLeftFromAboveAndBelow();
+    void linesOfNoWidth_data();
+    void linesOfNoWidth();
     void rightToLeftHighlight_data();
     void rightToLeftHighlight();
     void pastTheEndOfAWrappedLine_data();
@@ -351,6 +353,29 @@ void TestMessageSelection::rightToLeftFromAboveAndBelow()
     QCOMPARE(copied(message), expected);
 }
 
+void TestMessageSelection::linesOfNoWidth_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("a lone mark") << QStringLiteral("a\n\u0308");
+    QTest::newRow("a lone embedding mark") << QStringLiteral("a\n\u202B");
+    QTest::newRow("a lone right-to-left mark") << QStringLiteral("a\n\u200F");
+    QTest::newRow("a lone mark after Hebrew") << QStringLiteral("\u05D0\n\u0308");
+}
+
+// Text that draws nothing is copied like any other.
+void TestMessageSelection::linesOfNoWidth()
+{
+    QFETCH(QString, text);
+
+    const LumBubbleInfo info = otherUser();
+    LumBubbleMessage message(&info, 100);
+    lumtest::appendText(message, text);
+    message.layout(300);
+    drag(message, place(message, AboveItem, QString()), place(message, BelowItem, QString()));
+    QCOMPARE(copied(message), header + QLatin1Char('\n') + text);
+}
+
 void TestMessageSelection::rightToLeftHighlight_data()
 {
     QTest::addColumn<QString>("text");
@@ -388,12 +413,15 @@ void TestMessageSelection::rightToLeftHighlight()
     for (int i = 0; i < text.length(); ++i) {
         int leading = i;
         int trailing = i;
-        const qreal x = (line.cursorToX(&leading, QTextLine::Leading) + line.cursorToX(&trailing, QTextLine::Trailing)) / 2;
+        const qreal x =
+            (line.cursorToX(&leading, QTextLine::Leading) + line.cursorToX(&trailing, QTextLine::Trailing)) / 2;
         const bool selected = i >= from && i < to;
         const QByteArray what = QByteArray("character ") + QByteArray::number(i);
         QVERIFY2(highlighted(image, QPoint(origin.x() + int(x), y)) == selected, what.constData());
     }
-    image.save(lumtest::artefactPath(QStringLiteral("rtl-highlight-%1.png").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')).remove(QLatin1Char(':'))));
+    // For people to look at.
+    QString name = QStringLiteral("rtl-highlight-%1.png").arg(QLatin1String(QTest::currentDataTag()));
+    image.save(lumtest::artefactPath(name.replace(QLatin1Char(' '), QLatin1Char('-')).remove(QLatin1Char(':'))));
 }
 
 void TestMessageSelection::pastTheEndOfAWrappedLine_data()
@@ -465,7 +493,8 @@ void TestMessageSelection::doubleClick_data()
     QTest::newRow("decomposed accent") << QStringLiteral("le cafe\u0301 noir") << false << QStringLiteral("le ca")
                                        << QStringLiteral("cafe\u0301");
     QTest::newRow("letters outside the basic plane")
-        << QStringLiteral("x\U0001D400\U0001D401y z") << false << QStringLiteral("x") << QStringLiteral("x\U0001D400\U0001D401y");
+        << QStringLiteral("x\U0001D400\U0001D401y z") << false << QStringLiteral("x")
+        << QStringLiteral("x\U0001D400\U0001D401y");
     QTest::newRow("Thai word")
         << QStringLiteral("\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35 \u0E04\u0E23\u0E31\u0E1A") << false
         << QStringLiteral("\u0E2A\u0E27") << QStringLiteral("\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35");

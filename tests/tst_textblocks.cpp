@@ -15,6 +15,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -184,6 +185,8 @@ private slots:
     void breakHighlightIsOneSpace();
     void copiesSelectedCharacters_data();
     void copiesSelectedCharacters();
+    void lineEndsKeepClustersWhole_data();
+    void lineEndsKeepClustersWhole();
 };
 
 void TestTextBlocks::initTestCase()
@@ -960,6 +963,44 @@ void TestTextBlocks::copiesSelectedCharacters()
         any = block->copySelection(cursor) || any;
     QCOMPARE(any, !copied.isEmpty());
     QCOMPARE(document.toPlainText(), copied);
+}
+
+void TestTextBlocks::lineEndsKeepClustersWhole_data()
+{
+    QTest::addColumn<QString>("text");
+
+    // Clusters of more than one glyph, which the layout engine would cut.
+    QTest::newRow("number sign before a letter") << QStringLiteral("a\u0600bcd");
+    QTest::newRow("number sign before a spacing mark") << QStringLiteral("bcd\u0600\u0903x");
+    QTest::newRow("number sign before a Hangul syllable") << QStringLiteral("ab\u0600\u1100\u1161cd");
+}
+
+// At every width from one glyph to the whole text, no text line ends inside
+// a grapheme cluster.
+void TestTextBlocks::lineEndsKeepClustersWhole()
+{
+    QFETCH(QString, text);
+
+    const int whole = int(QFontMetricsF(testFont()).horizontalAdvance(text)) + 1;
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
+    int cut = 0;
+    for (int width = 1; width <= whole; ++width) {
+        const BlockPtr block = textBlock(text);
+        TestLayout layout;
+        layout.build({block}, width);
+        const QTextLayout* textLayout = layout.textLayouts[0];
+        QString all;
+        for (int i = 0; i < textLayout->lineCount(); ++i) {
+            const QTextLine line = textLayout->lineAt(i);
+            const int end = line.textStart() + line.textLength();
+            clusters.setPosition(end);
+            if (!clusters.isAtBoundary())
+                ++cut;
+            all += text.mid(line.textStart(), line.textLength());
+        }
+        QCOMPARE(all, text);
+    }
+    QCOMPARE(cut, 0);
 }
 
 QTEST_MAIN(TestTextBlocks)

@@ -15,6 +15,7 @@
 #include <QTextOption>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -44,11 +45,84 @@ bool endsInsideWord(const QTextLayout& layout, const QTextLine& line)
     return !finder.isAtBoundary();
 }
 
+int lineEnd(const QTextLine& line)
+{
+    return line.textStart() + line.textLength();
+}
+
+// True when the text line ends inside a grapheme cluster. The finder is made
+// on first need: two ASCII characters are never one cluster.
+bool endsInsideCluster(const QString& text, const QTextLine& line, std::unique_ptr<QTextBoundaryFinder>& clusters)
+{
+    constexpr ushort FirstNonAscii = 0x80;
+    const int end = lineEnd(line);
+    if (end <= line.textStart() || end >= text.length())
+        return false;
+    if (text.at(end - 1).unicode() < FirstNonAscii && text.at(end).unicode() < FirstNonAscii)
+        return false;
+    if (!clusters)
+        clusters.reset(new QTextBoundaryFinder(QTextBoundaryFinder::Grapheme, text));
+    clusters->setPosition(end);
+    return !clusters->isAtBoundary();
+}
+
+// Qt breaks a line "anywhere" between glyphs, and a few clusters that its own
+// segmentation keeps whole are more than one glyph (a prepended mark such as
+// U+0600 before a letter, a spacing mark after another script's letter). A
+// line that ends inside one is laid out again: narrower, so that the cluster
+// goes to the next line, or, when the cluster is the line's first, wider
+// until it is whole. Returns whether the line became wider than it was.
+bool keepClusterWhole(const QString& text, QTextLine& line, std::unique_ptr<QTextBoundaryFinder>& clusters)
+{
+    if (!endsInsideCluster(text, line, clusters))
+        return false;
+    const int given = std::max(1, int(line.width()));
+    clusters->setPosition(lineEnd(line));
+    const int clusterStart = clusters->toPreviousBoundary();
+    clusters->setPosition(lineEnd(line));
+    const int clusterEnd = clusters->toNextBoundary();
+    if (clusterStart > line.textStart()) {
+        // The widest width at which the line ends before the cluster.
+        int lo = 1;
+        int hi = given;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo + 1) / 2;
+            line.setLineWidth(mid);
+            if (lineEnd(line) <= clusterStart)
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        line.setLineWidth(lo);
+        if (!endsInsideCluster(text, line, clusters))
+            return false;
+    }
+    // The narrowest width at which the line holds the cluster whole.
+    int lo = given;
+    int hi = given;
+    do {
+        lo = hi;
+        hi *= 2;
+        line.setLineWidth(hi);
+    } while (lineEnd(line) < clusterEnd && lineEnd(line) < text.length());
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        line.setLineWidth(mid);
+        if (lineEnd(line) >= clusterEnd)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    line.setLineWidth(hi);
+    return hi > given;
+}
+
 // Breaks the layout into text lines. Only the first text line is fitted into
 // the room left on the current line (maxWidth - startX); a text line that does
 // not fit there is laid out again at the full width. A first word that does not
 // fit that room counts as not fitting too, so it moves to the next line whole
-// instead of being cut at the end of the current one. Returns, per text line,
+// instead of being cut at the end of the current one; so does a first line
+// that would cut a cluster there. Returns, per text line,
 // whether it was laid out again, and in `glyphs` each text line's glyphs.
 std::vector<bool> breakIntoTextLines(QTextLayout& layout, const QFont& font, int startX, int maxWidth,
                                      std::vector<LumBubbleGlyphs>& glyphs)
@@ -58,13 +132,18 @@ std::vector<bool> breakIntoTextLines(QTextLayout& layout, const QFont& font, int
     layout.setTextOption(textOption());
     layout.beginLayout();
     layout.setPosition(QPointF(0, 0));
+    const QString text = layout.text();
+    std::unique_ptr<QTextBoundaryFinder> clusters;
     int x0 = startX;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         const int avail = maxWidth - x0;
         line.setLineWidth(avail);
-        const bool over = line.naturalTextWidth() > avail || (x0 > 0 && endsInsideWord(layout, line));
+        bool over = line.naturalTextWidth() > avail
+            || (x0 > 0 && (endsInsideWord(layout, line) || endsInsideCluster(text, line, clusters)));
         if (over)
             line.setLineWidth(maxWidth);
+        if (keepClusterWhole(text, line, clusters))
+            over = true;
         overflow.push_back(over);
         x0 = 0;
     }

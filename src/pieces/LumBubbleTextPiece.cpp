@@ -69,20 +69,30 @@ int LumBubbleTextPiece::cursorAt(int x) const
 {
     const int lineEnd = line.textStart() + line.textLength();
     if (bidi == Bidi::LeftToRight) {
+        // A line of no width (a lone mark, a format character) starts where
+        // it ends; x at its start stays there.
         int end = lineEnd;
-        if (x >= line.cursorToX(&end, QTextLine::Leading))
+        if (x > line.x() && x >= line.cursorToX(&end, QTextLine::Leading))
             return lineEnd;
         return line.xToCursor(x, QTextLine::CursorBetweenCharacters);
     }
     if (x == ToLineEnd)
         return lineEnd;
-    const bool rightToLeft = bidi == Bidi::RightToLeft;
+    // Beyond the side where the paragraph starts: the line's start, so that
+    // a line of no width is not past its end as well.
     const qreal left = line.x();
     const qreal right = left + line.naturalTextWidth();
-    if (x >= right)
-        return rightToLeft ? line.textStart() : lineEnd;
-    if (x <= left)
-        return rightToLeft ? lineEnd : line.textStart();
+    if (bidi == Bidi::RightToLeft) {
+        if (x >= right)
+            return line.textStart();
+        if (x <= left)
+            return lineEnd;
+    } else {
+        if (x <= left)
+            return line.textStart();
+        if (x >= right)
+            return lineEnd;
+    }
     return line.xToCursor(x, QTextLine::CursorBetweenCharacters);
 }
 
