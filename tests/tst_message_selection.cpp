@@ -11,6 +11,8 @@
 #include "MessageText.h"
 #include "TestArtefacts.h"
 
+#include <algorithm>
+
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -152,6 +154,8 @@ private slots:
     void rightToLeftScript();
     void rightToLeftFromAboveAndBelow_data();
     void rightToLeftFromAboveAndBelow();
+    void rightToLeftMenuArea_data();
+    void rightToLeftMenuArea();
     void linesOfNoWidth_data();
     void linesOfNoWidth();
     void rightToLeftHighlight_data();
@@ -351,6 +355,40 @@ void TestMessageSelection::rightToLeftFromAboveAndBelow()
     const int end = to < 0 ? arabic.length() : to;
     const QString expected = (from < 0 ? header + QLatin1Char('\n') : QString()) + arabic.mid(start, end - start);
     QCOMPARE(copied(message), expected);
+}
+
+void TestMessageSelection::rightToLeftMenuArea_data()
+{
+    rightToLeftFromAboveAndBelow_data();
+}
+
+// The rectangles a drag gives are where a right click keeps the selection and
+// offers the menu: every highlighted glyph lies inside them.
+void TestMessageSelection::rightToLeftMenuArea()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+
+    const LumBubbleInfo info = otherUser();
+    LumBubbleMessage message(&info, 100);
+    lumtest::appendText(message, arabic);
+    message.layout(300);
+    const QPoint a = from < 0 ? place(message, AboveItem, QString()) : atPosition(message, 0, from);
+    const QPoint b = to < 0 ? place(message, BelowItem, QString()) : atPosition(message, 0, to);
+    const std::vector<QRect> rects = drag(message, a, b);
+
+    const QImage image = render(message);
+    const int y = contentOrigin(message).y() + message.lineList().at(0)->height() / 2;
+    int highlightedPixels = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        const QPoint p(x, y);
+        if (!highlighted(image, p))
+            continue;
+        ++highlightedPixels;
+        const bool inside = std::any_of(rects.begin(), rects.end(), [p](const QRect& r) { return r.contains(p); });
+        QVERIFY2(inside, qPrintable(QStringLiteral("highlight at x %1 outside the menu area").arg(x)));
+    }
+    QVERIFY(highlightedPixels > 0);
 }
 
 void TestMessageSelection::linesOfNoWidth_data()

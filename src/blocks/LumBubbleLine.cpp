@@ -89,6 +89,11 @@ void LumBubbleLine::selectFromLineStart(int toX)
         piece->selectFromLineStart(toX);
 }
 
+bool LumBubbleLine::isLeftToRight() const
+{
+    return std::all_of(pieces.begin(), pieces.end(), [](const auto& piece) { return piece->isLeftToRight(); });
+}
+
 void LumBubbleLine::clearSelection()
 {
     for (const auto& piece : pieces)

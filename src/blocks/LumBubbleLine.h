@@ -46,6 +46,8 @@ public:
     void selectRange(int fromX, int toX);
     // The selection began on a line above and ends at toX on this one.
     void selectFromLineStart(int toX);
+    // Every piece maps x order to logical order.
+    bool isLeftToRight() const;
     void clearSelection();
     void hide();
     // Every piece that contains p gets the double click, not only the first.

@@ -453,8 +453,15 @@ void LumBubbleMessage::selectLine(LumBubbleLine* line, int top, int bottom, cons
     else
         line->selectRange(x1, x2);
 
-    const int left = x1 > b.x() ? 0 : x1;
-    const int right = x2 == toLineEnd ? line->width() : x2;
+    int left = x1 > b.x() ? 0 : x1;
+    int right = x2 == toLineEnd ? line->width() : x2;
+    // Where right-to-left text is selected is not where the pointer went, and
+    // may lie in several runs: the whole line counts as selected, so that a
+    // right click on the highlight keeps the selection.
+    if (!line->isLeftToRight()) {
+        left = 0;
+        right = line->width();
+    }
     rects.push_back(QRect(QPoint(left - o.x(), top - o.y()), QPoint(right - o.x(), bottom - o.y())));
 }
 

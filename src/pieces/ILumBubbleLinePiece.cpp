@@ -17,3 +17,8 @@ void ILumBubbleLinePiece::selectFromLineStart(int toX)
     else
         selectRange(0, toX);
 }
+
+bool ILumBubbleLinePiece::isLeftToRight() const
+{
+    return true;
+}

@@ -31,4 +31,7 @@ public:
     // the line starts is the piece's business (a right-to-left line starts at
     // its right); by default the range from x 0 to toX, in x order.
     virtual void selectFromLineStart(int toX);
+    // x order is logical order on this piece: what lies between two x values
+    // is what a range between them selects.
+    virtual bool isLeftToRight() const;
 };

@@ -110,6 +110,11 @@ void LumBubbleTextPiece::selectFromLineStart(int toX)
         block->addSelection(line.textStart(), end);
 }
 
+bool LumBubbleTextPiece::isLeftToRight() const
+{
+    return bidi == Bidi::LeftToRight;
+}
+
 void LumBubbleTextPiece::selectBidiRange(int fromX, int toX)
 {
     // x order is not logical order here: the two ends are ordered by position.

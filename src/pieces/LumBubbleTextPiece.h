@@ -36,6 +36,7 @@ public:
     bool contains(const QPoint& p) const override;
     void selectRange(int fromX, int toX) override;
     void selectFromLineStart(int toX) override;
+    bool isLeftToRight() const override;
     void clearSelection() override;
     // Only plain text is word-selected, never link text.
     void selectWordAt(const QPoint& p) override;
