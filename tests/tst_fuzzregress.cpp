@@ -54,9 +54,8 @@ void tst_FuzzRegress::replay_data()
     QTest::addColumn<QString>("knownFault");
 
     // Found faults, minimised.
-    const QString fixtures = QFINDTESTDATA("fuzz-fixtures");
-    QVERIFY(!fixtures.isEmpty());
-    const QDir fixtureDir(fixtures);
+    const QDir fixtureDir(QStringLiteral(LUMBUBBLE_TEST_SOURCES "/fuzz-fixtures"));
+    QVERIFY(fixtureDir.exists());
     // A control asking for a relayout from inside sizeFor() while its message
     // is laid out: the nested layout deleted the lines being filled.
     QTest::newRow("relayout requested from inside a control's sizeFor")
@@ -79,9 +78,8 @@ void tst_FuzzRegress::replay_data()
         << QStringLiteral("the history widget's minimum height is clamped to QWIDGETSIZE_MAX");
 
     // The seed corpus.
-    const QString corpus = QFINDTESTDATA("../fuzz/corpus");
-    QVERIFY(!corpus.isEmpty());
-    const QDir corpusDir(corpus);
+    const QDir corpusDir(QStringLiteral(LUMBUBBLE_TEST_SOURCES "/../fuzz/corpus"));
+    QVERIFY(corpusDir.exists());
     const QStringList seeds = corpusDir.entryList(QDir::Files, QDir::Name);
     QVERIFY(!seeds.isEmpty());
     for (const QString& seed : seeds) {
