@@ -217,11 +217,7 @@ private:
 
 QString tst_ImageFiles::writeFile(const QString& name, const QByteArray& bytes)
 {
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write fixture %s", qPrintable(path));
-    return path;
+    return lumtest::writeFixtureFile(dir, name, bytes);
 }
 
 QString tst_ImageFiles::makePipe(const QString& name)

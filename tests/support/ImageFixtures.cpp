@@ -1,6 +1,8 @@
 #include "ImageFixtures.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QImageWriter>
 #include <QtEndian>
 
@@ -110,6 +112,15 @@ QByteArray withExifOrientation(const QByteArray& jpeg, quint16 orientation)
     QByteArray out = jpeg;
     out.insert(at, segment);
     return out;
+}
+
+QString writeFixtureFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write fixture %s", qPrintable(path));
+    return path;
 }
 
 } // namespace lumtest

@@ -4,10 +4,17 @@
 // carrying an EXIF orientation.
 
 #include <QByteArray>
+#include <QString>
 #include <QImage>
 #include <QtGlobal>
 
+class QTemporaryDir;
+
 namespace lumtest {
+
+// Writes `bytes` to the file `name` in `dir` and returns its path; a fixture
+// that cannot be written ends the test program.
+QString writeFixtureFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes);
 
 // `image` encoded in `format` ("PNG", "JPG", "BMP") at Qt's default quality,
 // or at `quality` (0 to 100).
