@@ -4,6 +4,7 @@
 // history is walking is rebuilt under it. Run under the sanitizers, these also
 // show that nothing freed is read.
 
+#include "MouseEvents.h"
 #include "LumBubbleBrowserView.h"
 #include "LumBubbleHistoryWidget.h"
 
@@ -37,25 +38,19 @@ void settle()
         QCoreApplication::processEvents();
 }
 
-void sendMouse(QWidget* w, QEvent::Type type, const QPoint& pos, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent e(type, pos, w->mapToGlobal(pos), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
 // A left-button drag from `from` to `to`, with one move in between.
 void drag(QWidget* w, const QPoint& from, const QPoint& to)
 {
-    sendMouse(w, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    sendMouse(w, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
-    sendMouse(w, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-    sendMouse(w, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    lumtest::sendMouse(w, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    lumtest::sendMouse(w, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+    lumtest::sendMouse(w, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    lumtest::sendMouse(w, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
 }
 
 void click(QWidget* w, const QPoint& at)
 {
-    sendMouse(w, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-    sendMouse(w, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    lumtest::sendMouse(w, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    lumtest::sendMouse(w, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
 }
 
 void addText(LumBubbleBrowserView& view, const QString& text)

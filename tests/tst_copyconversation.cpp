@@ -6,6 +6,7 @@
 // message's copy header and its text exactly as sent, joined by the "\n"
 // breaks that the library puts after a header and between messages.
 
+#include "MouseEvents.h"
 #include "LumBubbleBrowserView.h"
 #include "LumBubbleHistoryWidget.h"
 
@@ -166,12 +167,6 @@ QList<FixtureMessage> readConversation()
     return messages;
 }
 
-void sendMouse(QWidget* w, QEvent::Type type, const QPoint& pos, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent e(type, pos, w->mapToGlobal(pos), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
 // The conversation in a browser view of the given width, built as a host
 // builds it.
 class ConversationView {
@@ -223,9 +218,7 @@ public:
         QWidget* w = widget();
         const QPoint from(EdgeInset, fromY);
         const QPoint to(w->width() - 1 - EdgeInset, toY);
-        sendMouse(w, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-        sendMouse(w, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-        sendMouse(w, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        lumtest::dragWithLeftButton(w, from, to);
         QGuiApplication::clipboard()->setText(QStringLiteral("nothing copied"));
         view.copySelected();
         return QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard)->text();

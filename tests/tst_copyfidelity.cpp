@@ -5,6 +5,7 @@
 // stands for no picture goes; the picture of a copied control is offered only
 // when its file can be read, whatever characters its name holds.
 
+#include "MouseEvents.h"
 #include "LumBubbleHistoryWidget.h"
 
 #include "LumBubbleCopyFormats.h"
@@ -38,12 +39,6 @@ const QChar ObjectCharacter(QChar::ObjectReplacementCharacter);
 QString u(const char* utf8)
 {
     return QString::fromUtf8(utf8);
-}
-
-void sendMouse(QWidget* w, QEvent::Type type, const QPoint& pos, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent e(type, pos, w->mapToGlobal(pos), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
 }
 
 // A conversation in a widget as tall as its content, so one drag from its
@@ -82,9 +77,7 @@ public:
         widget.resize(WidgetWidth, height);
         const QPoint from(5, 1);
         const QPoint to(WidgetWidth - 5, height - 2);
-        sendMouse(&widget, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-        sendMouse(&widget, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-        sendMouse(&widget, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        lumtest::dragWithLeftButton(&widget, from, to);
         widget.copySelected();
         return QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
     }

@@ -3,6 +3,7 @@
 // program runs itself again under xvfb-run with the xcb platform; without
 // Xvfb or xclip it skips.
 
+#include "MouseEvents.h"
 #include "LumBubbleHistoryWidget.h"
 
 #include "HistoryWidgetAccess.h"
@@ -70,25 +71,17 @@ QByteArray readWithXclip(const QStringList& args, bool* ok)
     return xclip.readAllStandardOutput();
 }
 
-void sendMouse(QWidget* w, QEvent::Type type, const QPoint& pos, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent e(type, pos, w->mapToGlobal(pos), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
 void drag(QWidget* w, const QPoint& from, const QPoint& to)
 {
-    sendMouse(w, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    sendMouse(w, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-    sendMouse(w, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    lumtest::dragWithLeftButton(w, from, to);
 }
 
 void doubleClick(QWidget* w, const QPoint& pos)
 {
-    sendMouse(w, QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton);
-    sendMouse(w, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
-    sendMouse(w, QEvent::MouseButtonDblClick, pos, Qt::LeftButton, Qt::LeftButton);
-    sendMouse(w, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
+    lumtest::sendMouse(w, QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton);
+    lumtest::sendMouse(w, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
+    lumtest::sendMouse(w, QEvent::MouseButtonDblClick, pos, Qt::LeftButton, Qt::LeftButton);
+    lumtest::sendMouse(w, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
 }
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "MouseEvents.h"
 #include "LumBubbleHistoryWidget.h"
 
 #include "HistoryWidgetAccess.h"
@@ -63,11 +64,6 @@ bool rowsTransparent(const QImage& image, int fromY, int toY)
     return true;
 }
 
-void sendMouse(QWidget* w, QEvent::Type type, const QPoint& pos, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent e(type, pos, w->mapToGlobal(pos), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
 } // namespace
 
 class tst_HistoryWidgetBuilding : public QObject {
@@ -305,9 +301,7 @@ void tst_HistoryWidgetBuilding::conversationRender()
     // A drag from the first message into the second selects in both.
     const QPoint from(WidgetWidth / 2, firstTop + entries[1]->height() / 2);
     const QPoint to(WidgetWidth - 40, secondTop + entries[2]->height() / 2);
-    sendMouse(&widget, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    sendMouse(&widget, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-    sendMouse(&widget, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    lumtest::dragWithLeftButton(&widget, from, to);
     const QImage selected = render();
     QVERIFY(countPixels(selected, messagestyle::selection, firstTop, secondTop) > 0);
     QVERIFY(countPixels(selected, messagestyle::selection, secondTop, secondBottom) > 0);

@@ -1,3 +1,4 @@
+#include "MouseEvents.h"
 #include "LumBubbleHistoryWidget.h"
 
 #include "HistoryWidgetAccess.h"
@@ -78,32 +79,26 @@ public:
     LumBubbleHistoryWidget* widget; // owned by the area
 };
 
-void sendMouse(QWidget* w, QEvent::Type type, const QPoint& pos, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent e(type, pos, w->mapToGlobal(pos), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
 void press(QWidget* w, const QPoint& pos, Qt::MouseButton button = Qt::LeftButton)
 {
-    sendMouse(w, QEvent::MouseButtonPress, pos, button, button);
+    lumtest::sendMouse(w, QEvent::MouseButtonPress, pos, button, button);
 }
 
 void move(QWidget* w, const QPoint& pos, Qt::MouseButtons buttons = Qt::NoButton)
 {
-    sendMouse(w, QEvent::MouseMove, pos, Qt::NoButton, buttons);
+    lumtest::sendMouse(w, QEvent::MouseMove, pos, Qt::NoButton, buttons);
 }
 
 void release(QWidget* w, const QPoint& pos, Qt::MouseButton button = Qt::LeftButton)
 {
-    sendMouse(w, QEvent::MouseButtonRelease, pos, button, Qt::NoButton);
+    lumtest::sendMouse(w, QEvent::MouseButtonRelease, pos, button, Qt::NoButton);
 }
 
 void doubleClick(QWidget* w, const QPoint& pos, Qt::MouseButton button = Qt::LeftButton)
 {
     press(w, pos, button);
     release(w, pos, button);
-    sendMouse(w, QEvent::MouseButtonDblClick, pos, button, button);
+    lumtest::sendMouse(w, QEvent::MouseButtonDblClick, pos, button, button);
     release(w, pos, button);
 }
 

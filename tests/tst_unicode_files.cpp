@@ -10,6 +10,7 @@
 // those of QTextBoundaryFinder, not the breaks marked in the files; the files
 // provide the text. How often Qt and a file disagree is only reported.
 
+#include "MouseEvents.h"
 #include "ILumBubbleBlock.h"
 #include "LumBubbleHistoryWidget.h"
 #include "LumBubbleLine.h"
@@ -192,12 +193,6 @@ const char* const files[] = {"WordBreakTest.txt", "LineBreakTest.txt", "Grapheme
 constexpr int MaxReported = 8;
 
 const QString CopyHeader = QStringLiteral("Ann:");
-
-void sendMouse(QWidget* w, QEvent::Type type, const QPoint& pos, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent e(type, pos, w->mapToGlobal(pos), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
 
 } // namespace
 
@@ -407,9 +402,7 @@ void TestUnicodeFiles::clipboard()
         widget.resize(width, height);
         const QPoint from(5, 1);
         const QPoint to(width - 5, height - 2);
-        sendMouse(&widget, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-        sendMouse(&widget, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-        sendMouse(&widget, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        lumtest::dragWithLeftButton(&widget, from, to);
         widget.copySelected();
         const QString copied = QGuiApplication::clipboard()->text();
         const QString expected = CopyHeader + QLatin1Char('\n') + asCopied(c.text);

@@ -38,19 +38,22 @@ enum DragDirection {
     DragNone = 2,
 };
 
+int withinInt(qint64 value)
+{
+    return int(qBound<qint64>(std::numeric_limits<int>::min(), value, std::numeric_limits<int>::max()));
+}
+
 // The content height with the band below it, kept within int.
 int withBottomBand(int contentHeight, int bottomHeight)
 {
-    return int(qBound<qint64>(std::numeric_limits<int>::min(), qint64(contentHeight) + bottomHeight,
-                              std::numeric_limits<int>::max()));
+    return withinInt(qint64(contentHeight) + bottomHeight);
 }
 
 // The bottom of the painted band: the scroll value plus two page steps, both
 // given by the host, kept within int.
 int bandBottom(int scrollValue, int pageStep)
 {
-    const qint64 bottom = qint64(scrollValue) + 2 * qint64(pageStep);
-    return int(qBound<qint64>(std::numeric_limits<int>::min(), bottom, std::numeric_limits<int>::max()));
+    return withinInt(qint64(scrollValue) + 2 * qint64(pageStep));
 }
 } // namespace
 
