@@ -65,16 +65,7 @@ void appendLittleEndian(QByteArray& out, quint32 value, int size)
 // allocate.
 QByteArray pngAnnouncing(quint32 width, quint32 height)
 {
-    QByteArray png("\x89PNG\r\n\x1a\n", 8);
-    QByteArray header;
-    appendBigEndian(header, width);
-    appendBigEndian(header, height);
-    header.append(char(8)).append(char(6)).append(char(0)).append(char(0)).append(char(0));
-    appendPngChunk(png, "IHDR", header);
-    // qCompress puts the length in front of the zlib stream.
-    appendPngChunk(png, "IDAT", qCompress(QByteArray(64, '\0')).mid(4));
-    appendPngChunk(png, "IEND", QByteArray());
-    return png;
+    return lumtest::pngOf(width, height, lumtest::PngRgba, QByteArray(64, '\0'));
 }
 
 // A small, valid JPEG whose frame header is changed to announce width ×

@@ -67,20 +67,26 @@ void appendPngChunk(QByteArray& png, const QByteArray& type, const QByteArray& d
     appendBigEndian(png, crc32(body));
 }
 
-QByteArray blackPng(quint32 width, quint32 height)
+QByteArray pngOf(quint32 width, quint32 height, quint8 colourType, const QByteArray& rows)
 {
+    constexpr char BitDepth = 8;
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
     QByteArray header;
     appendBigEndian(header, width);
     appendBigEndian(header, height);
-    header.append(char(8)).append(char(0)).append(char(0)).append(char(0)).append(char(0));
+    // Compression, filter and interlace methods: the only ones, none.
+    header.append(BitDepth).append(char(colourType)).append(char(0)).append(char(0)).append(char(0));
     appendPngChunk(png, "IHDR", header);
-    // Every row: filter byte 0, then black pixels; all of it zeros.
-    const QByteArray rows(int(height * (width + 1)), '\0');
     // qCompress puts the length in front of the zlib stream.
     appendPngChunk(png, "IDAT", qCompress(rows, 9).mid(4));
     appendPngChunk(png, "IEND", QByteArray());
     return png;
+}
+
+QByteArray blackPng(quint32 width, quint32 height)
+{
+    // Every row: filter byte 0, then black pixels; all of it zeros.
+    return pngOf(width, height, PngGreyscale, QByteArray(int(height * (width + 1)), '\0'));
 }
 
 QByteArray withExifOrientation(const QByteArray& jpeg, quint16 orientation)

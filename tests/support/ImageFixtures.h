@@ -24,6 +24,14 @@ void appendBigEndian(QByteArray& out, quint32 value);
 // Appends one PNG chunk: length, type, data and the CRC of type and data.
 void appendPngChunk(QByteArray& png, const QByteArray& type, const QByteArray& data);
 
+// PNG colour types.
+constexpr quint8 PngGreyscale = 0;
+constexpr quint8 PngRgba = 6;
+
+// A PNG of 8-bit samples whose image data is `rows` (each row a filter byte,
+// then its samples), compressed.
+QByteArray pngOf(quint32 width, quint32 height, quint8 colourType, const QByteArray& rows);
+
 // A complete, valid black greyscale PNG; small on disk whatever its size.
 QByteArray blackPng(quint32 width, quint32 height);
 
