@@ -77,12 +77,17 @@ QImage pictureImage()
 }
 
 // A camera's JPEG quality; with the noise below a 640 x 426 photo takes
-// about as many bytes as one from a phone scaled to that size.
+// about as many bytes as one from a phone reduced to that size.
 constexpr int PhotoQuality = 85;
 constexpr int NoiseAmplitude = 10; // +- per colour channel
+constexpr int BlueNoise = 5;       // blue varies a little on its own
 constexpr int PhotoShapes = 6;
 constexpr int HueTurn = 360;
+constexpr int HueStep = 37;        // between one photo and the next
 constexpr int ChannelMax = 255;
+// The seed of photo i: distinct and well mixed for every i.
+constexpr quint32 SeedBase = 0x9e3779b9u;
+constexpr quint32 SeedFactor = 2654435761u;
 
 // xorshift32: fast, and the same photos on every machine.
 quint32 nextRandom(quint32& state)
@@ -100,11 +105,12 @@ int randomBelow(quint32& state, int bound)
 
 QImage photoImage(int which)
 {
-    quint32 state = 0x9e3779b9u ^ (quint32(which + 1) * 2654435761u);
+    quint32 state = SeedBase ^ (quint32(which + 1) * SeedFactor);
     QImage image(BenchAssets::PhotoWidth, BenchAssets::PhotoHeight, QImage::Format_RGB32);
     const int w = image.width();
     const int h = image.height();
-    const int hue = (which * 37) % HueTurn;
+    const int hue = (which * HueStep) % HueTurn;
+    // Somewhere in the middle third, as photos are framed.
     const int horizon = h / 3 + randomBelow(state, h / 3);
     {
         QPainter p(&image);
@@ -138,9 +144,10 @@ QImage photoImage(int which)
         for (int x = 0; x < w; ++x) {
             const quint32 r = nextRandom(state);
             const int noise = int(r % (2 * NoiseAmplitude + 1)) - NoiseAmplitude;
+            const int blue = int((r >> 8) % BlueNoise) - BlueNoise / 2;
             const QRgb c = line[x];
             line[x] = qRgb(qBound(0, qRed(c) + noise, ChannelMax), qBound(0, qGreen(c) + noise, ChannelMax),
-                           qBound(0, qBlue(c) + int((r >> 8) % 5) - 2 + noise, ChannelMax));
+                           qBound(0, qBlue(c) + noise + blue, ChannelMax));
         }
     }
     return image;

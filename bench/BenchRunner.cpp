@@ -45,7 +45,7 @@ const Metric Metrics[] = {
     {"mem_bytes_per_msg", "Resident memory per message (bytes): VmRSS after load minus before, / N", 0, false},
     {"heap_bytes_per_msg", "Heap per message (bytes): malloc_trim, then mallinfo2 uordblks + hblkhd after load "
                            "minus before, / N", 0, false},
-    {"photo_rss_mb", "Photo conversation (MB): VmRSS after load and one scroll from bottom to top minus before", 1,
+    {"photo_rss_mb", "Photo conversation (MiB): VmRSS after load and one scroll from bottom to top minus before", 1,
      true},
 };
 
