@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QScrollBar>
+#include <QThreadPool>
 #include <QVector>
 #include <QWidget>
 
@@ -259,10 +260,16 @@ void measurePhotos(const Subject& s, const std::vector<BenchMessage>& conversati
     }
     report("photo_scroll_ms", milliseconds(timer));
     report("photo_pages", pages);
+    // Pictures a widget decodes on worker threads count once they are done.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
     const qint64 rssAfter = benchprocess::residentBytes();
+    const qint64 peak = benchprocess::peakResidentBytes();
     if (rssBefore > 0 && rssAfter > 0) {
         report("photo_rss_after_load_mb", double(rssAfterLoad - rssBefore) / BytesPerMiB);
         report("photo_rss_mb", double(rssAfter - rssBefore) / BytesPerMiB);
+        if (peak > 0)
+            report("photo_peak_rss_mb", double(peak - rssBefore) / BytesPerMiB);
     }
     const benchprocess::HeapUse heapAfter = benchprocess::heapInUse();
     if (heapBytes(heapBefore) >= 0)

@@ -6,12 +6,11 @@
 #include <cstdio>
 
 namespace {
+
 constexpr qint64 BytesPerKiB = 1024;
-}
 
-namespace benchprocess {
-
-qint64 residentBytes()
+// One "Key:   123456 kB" line of /proc/self/status, in bytes.
+qint64 statusBytes(const char* format)
 {
     // /proc files report a size of 0, so read them with stdio, not QFile.
     std::FILE* status = std::fopen("/proc/self/status", "r");
@@ -21,14 +20,27 @@ qint64 residentBytes()
     char line[256];
     while (std::fgets(line, sizeof(line), status)) {
         long long value = 0;
-        // "VmRSS:     123456 kB"
-        if (std::sscanf(line, "VmRSS: %lld", &value) == 1) {
+        if (std::sscanf(line, format, &value) == 1) {
             kib = value;
             break;
         }
     }
     std::fclose(status);
     return kib < 0 ? -1 : kib * BytesPerKiB;
+}
+
+} // namespace
+
+namespace benchprocess {
+
+qint64 residentBytes()
+{
+    return statusBytes("VmRSS: %lld");
+}
+
+qint64 peakResidentBytes()
+{
+    return statusBytes("VmHWM: %lld");
 }
 
 void releaseFreeHeap()

@@ -7,6 +7,8 @@ namespace benchprocess {
 
 // VmRSS from /proc/self/status, in bytes; -1 when it cannot be read.
 qint64 residentBytes();
+// VmHWM, the highest VmRSS so far, likewise.
+qint64 peakResidentBytes();
 
 // Returns the allocator's free memory to the system (glibc's malloc_trim), so
 // that the resident memory comes close to what is in use.

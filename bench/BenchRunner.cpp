@@ -53,6 +53,7 @@ const Metric Metrics[] = {
 const char* const SummaryOnly[] = {
     "copy_chars",        "heap_allocated_bytes_per_msg", "heap_mapped_bytes_per_msg", "photo_load_ms",
     "photo_scroll_ms",   "photo_rss_after_load_mb",      "photo_heap_mb",             "photo_file_kib",
+    "photo_peak_rss_mb",
 };
 
 const char* const Lead = "lumbubble";
