@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QScrollBar>
+#include <QThread>
 #include <QThreadPool>
 #include <QVector>
 #include <QWidget>
@@ -33,6 +34,11 @@ constexpr double BytesPerKiB = 1024.0;
 // The deep scroll starts 40 % up the history, away from the newest entries
 // that loading and the first scroll have just shown.
 constexpr double DeepScrollStart = 0.6;
+// Waiting for background work before the photo figure: checks this far
+// apart, done after this many unchanged ones, and never longer than the limit.
+constexpr unsigned long SettleStepMs = 20;
+constexpr int SettledSteps = 5;
+constexpr qint64 SettleLimitMs = 3000;
 
 const char* const LumBubble = "lumbubble";
 const char* const TextBrowser = "textbrowser";
@@ -237,6 +243,27 @@ void measureChat(const Subject& s, const BenchCell::Options& options, const std:
     clipboard->clear();
 }
 
+// Pictures a widget decodes on worker threads count once they are shown:
+// the global pool's work done, then events processed until the resident
+// memory stops changing (a widget's own threads hand their results over
+// through the event loop), within a bound.
+void settleBackgroundWork()
+{
+    QThreadPool::globalInstance()->waitForDone();
+    QElapsedTimer waited;
+    waited.start();
+    qint64 last = benchprocess::residentBytes();
+    int steady = 0;
+    while (steady < SettledSteps && waited.elapsed() < SettleLimitMs) {
+        QCoreApplication::processEvents();
+        QThread::msleep(SettleStepMs);
+        const qint64 now = benchprocess::residentBytes();
+        steady = now == last ? steady + 1 : 0;
+        last = now;
+    }
+    QCoreApplication::processEvents();
+}
+
 void measurePhotos(const Subject& s, const std::vector<BenchMessage>& conversation)
 {
     const benchprocess::HeapUse heapBefore = benchprocess::heapInUse();
@@ -260,9 +287,7 @@ void measurePhotos(const Subject& s, const std::vector<BenchMessage>& conversati
     }
     report("photo_scroll_ms", milliseconds(timer));
     report("photo_pages", pages);
-    // Pictures a widget decodes on worker threads count once they are done.
-    QThreadPool::globalInstance()->waitForDone();
-    QCoreApplication::processEvents();
+    settleBackgroundWork();
     const qint64 rssAfter = benchprocess::residentBytes();
     const qint64 peak = benchprocess::peakResidentBytes();
     if (rssBefore > 0 && rssAfter > 0) {
