@@ -9,8 +9,6 @@
 #include <QPainter>
 #include <QRadialGradient>
 
-#include <cstring>
-
 namespace {
 
 constexpr int AvatarSide = 48;
@@ -101,6 +99,11 @@ quint32 nextRandom(quint32& state)
 int randomBelow(quint32& state, int bound)
 {
     return int(nextRandom(state) % quint32(bound));
+}
+
+QString photoFileName(int which)
+{
+    return QStringLiteral("photo-%1.jpg").arg(which);
 }
 
 QImage photoImage(int which)
@@ -201,16 +204,37 @@ QString BenchAssets::picture() const
     return picturePath;
 }
 
-bool BenchAssets::makePhotos(int count)
+bool BenchAssets::writePhotos(const QString& folder, int count, QString* error)
 {
-    for (int i = photos.size(); i < count; ++i) {
-        QString path;
-        if (!save(QStringLiteral("photo-%1.jpg").arg(i), photoImage(i), &path, "JPEG"))
+    for (int i = 0; i < count; ++i) {
+        const QString path = QDir(folder).filePath(photoFileName(i));
+        if (!photoImage(i).save(path, "JPEG", PhotoQuality)) {
+            *error = QStringLiteral("cannot write %1").arg(path);
             return false;
-        photos << path;
-        photoFileBytes += QFileInfo(path).size();
+        }
     }
     return true;
+}
+
+bool BenchAssets::usePhotos(const QString& folder, int count)
+{
+    photos.clear();
+    photoFileBytes = 0;
+    for (int i = 0; i < count; ++i) {
+        const QFileInfo file(QDir(folder).filePath(photoFileName(i)));
+        if (!file.isFile()) {
+            error = QStringLiteral("no photo %1").arg(file.filePath());
+            return false;
+        }
+        photos << file.filePath();
+        photoFileBytes += file.size();
+    }
+    return true;
+}
+
+bool BenchAssets::makePhotos(int count)
+{
+    return writePhotos(folder.path(), count, &error) && usePhotos(folder.path(), count);
 }
 
 int BenchAssets::photoCount() const
@@ -233,10 +257,10 @@ QString BenchAssets::pictureOf(const BenchMessage& message) const
     return message.photo >= 0 ? photo(message.photo) : picturePath;
 }
 
-bool BenchAssets::save(const QString& fileName, const QImage& image, QString* path, const char* format)
+bool BenchAssets::save(const QString& fileName, const QImage& image, QString* path)
 {
     *path = QDir(folder.path()).filePath(fileName);
-    if (image.save(*path, format, std::strcmp(format, "JPEG") == 0 ? PhotoQuality : -1))
+    if (image.save(*path, "PNG"))
         return true;
     error = QStringLiteral("cannot write %1").arg(*path);
     return false;

@@ -26,9 +26,15 @@ public:
     QString emoji(int which) const;
     QString picture() const;
 
-    // Writes `count` distinct JPEG photos of PhotoWidth x PhotoHeight: each a
-    // gradient with shapes and sensor-like noise, so that its file is as
-    // large as a camera's at that size. False when a file cannot be written.
+    // Writes `count` distinct JPEG photos of PhotoWidth x PhotoHeight into
+    // `folder`: each a gradient with shapes and sensor-like noise, so that its
+    // file is as large as a camera's at that size. False, with `error` set,
+    // when a file cannot be written.
+    static bool writePhotos(const QString& folder, int count, QString* error);
+    // The first `count` photos writePhotos left in `folder`; false when one
+    // is missing.
+    bool usePhotos(const QString& folder, int count);
+    // Writes them into this object's own folder and uses them.
     bool makePhotos(int count);
     int photoCount() const;
     QString photo(int which) const;
@@ -38,7 +44,7 @@ public:
     QString pictureOf(const BenchMessage& message) const;
 
 private:
-    bool save(const QString& fileName, const class QImage& image, QString* path, const char* format = "PNG");
+    bool save(const QString& fileName, const class QImage& image, QString* path);
 
     QTemporaryDir folder;
     QStringList avatars;

@@ -333,11 +333,14 @@ int BenchCell::run()
     if (options.photoFiles > 0) {
         QElapsedTimer timer;
         timer.start();
-        if (!assets.makePhotos(options.photoFiles)) {
+        const bool ready = options.photoFolder.isEmpty() ? assets.makePhotos(options.photoFiles)
+                                                          : assets.usePhotos(options.photoFolder, options.photoFiles);
+        if (!ready) {
             std::fprintf(stderr, "lumbubble-bench: %s\n", qPrintable(assets.errorString()));
             return 1;
         }
-        report("photo_make_ms", milliseconds(timer));
+        if (options.photoFolder.isEmpty())
+            report("photo_make_ms", milliseconds(timer));
         report("photo_files", assets.photoCount());
         report("photo_file_kib", double(assets.photoBytes()) / assets.photoCount() / BytesPerKiB);
         for (BenchMessage& message : conversation) {

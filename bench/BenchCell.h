@@ -18,6 +18,9 @@ public:
         // 0: the chat conversation. Otherwise the photo conversation: every
         // message shows a photo, taken round-robin from this many files.
         int photoFiles = 0;
+        // Where BenchAssets::writePhotos left them; empty: the cell writes
+        // its own.
+        QString photoFolder;
     };
 
     static QStringList widgetNames();

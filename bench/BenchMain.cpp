@@ -8,7 +8,8 @@
 //                   [--photos 1000]
 //
 // Every run of a cell (one widget at one size) happens in a fresh process of
-// this program (--cell WIDGET --n N [--photo-files K]), pinned to one CPU.
+// this program (--cell WIDGET --n N [--photo-files K --photo-folder DIR]),
+// pinned to one CPU.
 
 #include "BenchCell.h"
 #include "BenchConversation.h"
@@ -32,7 +33,7 @@ int fail(const QString& message)
 }
 
 // Distinct files of the photo conversation's second variant: one per message
-// (writing them takes about 4 s), at most this many.
+// (writing them takes about 3 to 5 s), at most this many.
 constexpr int MaxDistinctPhotoFiles = 1000;
 
 bool isCellRun(int argc, char** argv)
@@ -89,13 +90,18 @@ int main(int argc, char** argv)
                                               QStringLiteral("Internal: the photo conversation's distinct files "
                                                              "(0: the chat conversation)."),
                                               QStringLiteral("K"), QStringLiteral("0"));
+    const QCommandLineOption photoFolderOption(QStringLiteral("photo-folder"),
+                                               QStringLiteral("Internal: where the photos were written (default: "
+                                                              "the cell writes its own)."),
+                                               QStringLiteral("DIR"));
     const QCommandLineOption cellOption(QStringLiteral("cell"),
                                         QStringLiteral("Internal: measure one widget once (with --n one size)."),
                                         QStringLiteral("WIDGET"));
     const QCommandLineOption cpuOption(QStringLiteral("cpu"), QStringLiteral("Internal: the CPU a cell runs on."),
                                        QStringLiteral("CPU"), QStringLiteral("-1"));
     parser.addOptions({countsOption, runsOption, widgetsOption, budgetOption, jsonOption, seedOption, noSkipOption,
-                       framesOption, photosOption, photoFilesOption, cellOption, cpuOption});
+                       framesOption, photosOption, photoFilesOption, photoFolderOption, cellOption,
+                       cpuOption});
     parser.process(*app);
 
     bool ok = false;
@@ -137,6 +143,7 @@ int main(int argc, char** argv)
         cell.cpu = parser.value(cpuOption).toInt();
         cell.scrollFrames = frames;
         cell.photoFiles = photoFiles;
+        cell.photoFolder = parser.value(photoFolderOption);
         return BenchCell(cell).run();
     }
 

@@ -8,8 +8,10 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QSysInfo>
+#include <QTemporaryDir>
 #include <QThread>
 
+#include "BenchAssets.h"
 #include "BenchProcess.h"
 
 #include <algorithm>
@@ -98,12 +100,14 @@ BenchRunner::Run BenchRunner::runOnce(const Cell& cell) const
     Run result;
     QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);
-    const QStringList arguments{QStringLiteral("--cell"),   cell.widget,
+    QStringList arguments{QStringLiteral("--cell"),   cell.widget,
                                 QStringLiteral("--n"),      QString::number(count),
                                 QStringLiteral("--seed"),   QString::number(options.seed),
                                 QStringLiteral("--cpu"),    QString::number(cpu),
                                 QStringLiteral("--frames"), QString::number(options.scrollFrames),
                                 QStringLiteral("--photo-files"), QString::number(cell.photoFiles)};
+    if (cell.photoFiles > 0 && !photoFolder.isEmpty())
+        arguments << QStringLiteral("--photo-folder") << photoFolder;
     QElapsedTimer wall;
     wall.start();
     process.start(options.program, arguments);
@@ -345,6 +349,7 @@ bool BenchRunner::writeJson() const
                             {QStringLiteral("frames"), options.scrollFrames},
                             {QStringLiteral("photo_messages"), options.photoMessages},
                             {QStringLiteral("photo_files"), options.photoFiles},
+                            {QStringLiteral("photo_write_s"), photoSeconds},
                             {QStringLiteral("window"), QStringLiteral("600x800")}});
 
     QStringList summaryKeys;
@@ -448,6 +453,23 @@ void BenchRunner::runOrSkip(Cell& cell) const
 
 int BenchRunner::run()
 {
+    // The photos once for every photo cell, outside their processes and
+    // budgets.
+    QTemporaryDir photos;
+    if (options.photoMessages > 0 && options.photoFiles > 0) {
+        QElapsedTimer timer;
+        timer.start();
+        QString error;
+        if (!photos.isValid() || !BenchAssets::writePhotos(photos.path(), options.photoFiles, &error)) {
+            std::fprintf(stderr, "lumbubble-bench: %s\n",
+                         qPrintable(photos.isValid() ? error : photos.errorString()));
+            return 1;
+        }
+        photoFolder = photos.path();
+        photoSeconds = double(timer.elapsed()) / MillisecondsPerSecond;
+        std::fprintf(stderr, "%d photos written in %.1f s\n", options.photoFiles, photoSeconds);
+    }
+
     for (bool photos : {false, true}) {
         for (const Row& row : rows(photos)) {
             for (const QString& widget : options.widgets) {

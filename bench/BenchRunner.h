@@ -77,5 +77,7 @@ private:
 
     const Options options;
     int cpu = -1;
+    QString photoFolder;             // the photos every photo cell reads
+    double photoSeconds = 0;         // to write them
     QVector<Cell> cells;
 };
