@@ -1,9 +1,12 @@
 #include "ILumBubbleBlock.h"
 
+#include "LumBubbleCopyDocument.h"
+#include "LumBubbleCopyWriter.h"
 #include "LumBubbleLine.h"
 #include "LumBubbleLink.h"
 
 #include <QString>
+#include <QTextCursor>
 
 ILumBubbleBlock::~ILumBubbleBlock() = default;
 
@@ -18,6 +21,16 @@ void ILumBubbleBlock::clearSelection()
 bool ILumBubbleBlock::copySelection(QTextCursor&)
 {
     return false;
+}
+
+bool ILumBubbleBlock::copySelection(LumBubbleCopyWriter& writer)
+{
+    LumBubbleCopyDocument document;
+    QTextCursor cursor(&document);
+    const bool copied = copySelection(cursor);
+    if (copied || !document.isEmpty())
+        writer.needDocument();
+    return copied;
 }
 
 void ILumBubbleBlock::setSelected(bool)

@@ -1,6 +1,10 @@
 #include "ILumBubbleItem.h"
 
+#include "LumBubbleCopyDocument.h"
+#include "LumBubbleCopyWriter.h"
 #include "LumBubbleLink.h"
+
+#include <QTextCursor>
 
 ILumBubbleItem::ILumBubbleItem(int textScale)
     : textScale(textScale)
@@ -20,6 +24,16 @@ void ILumBubbleItem::clearSelection()
 bool ILumBubbleItem::copySelection(QTextCursor&)
 {
     return false;
+}
+
+bool ILumBubbleItem::copySelection(LumBubbleCopyWriter& writer)
+{
+    LumBubbleCopyDocument document;
+    QTextCursor cursor(&document);
+    const bool copied = copySelection(cursor);
+    if (copied || !document.isEmpty())
+        writer.needDocument();
+    return copied;
 }
 
 void ILumBubbleItem::selectWordAt(int, int)

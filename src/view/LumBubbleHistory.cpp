@@ -5,6 +5,7 @@
 #include "LumBubbleControlBlock.h"
 #include "LumBubbleControlItem.h"
 #include "LumBubbleCopyDocument.h"
+#include "LumBubbleCopyWriter.h"
 #include "LumBubbleEmojiBlock.h"
 #include "LumBubbleEvent.h"
 #include "LumBubbleHint.h"
@@ -427,6 +428,32 @@ bool LumBubbleHistory::hasSelection() const
 }
 
 QMimeData* LumBubbleHistory::selectedMimeData()
+{
+    LumBubbleCopyWriter writer;
+    bool copied = false;
+    // As in selectedDocumentMimeData(), insertion for insertion.
+    for (int i : LumBubbleIndexSet::united(touched, watched)) {
+        const bool separated = copied;
+        const LumBubbleCopyWriter::Mark beforeSeparator = writer.mark();
+        if (separated)
+            writer.insertText(ItemSeparator);
+        if (items[i]->copySelection(writer))
+            copied = true;
+        else if (separated)
+            writer.rollBack(beforeSeparator);
+        if (writer.needsDocument())
+            return selectedDocumentMimeData();
+    }
+
+    auto* mime = new QMimeData();
+    if (!writer.exportTo(*mime)) {
+        delete mime;
+        return selectedDocumentMimeData();
+    }
+    return mime;
+}
+
+QMimeData* LumBubbleHistory::selectedDocumentMimeData()
 {
     LumBubbleCopyDocument document;
     QTextCursor cursor(&document);

@@ -69,6 +69,10 @@ public:
     // A new mime object holding the selection as plain text and HTML; the
     // caller owns it.
     QMimeData* selectedMimeData();
+    // The same, built in a rich-text document through a cursor, as every
+    // item and block can insert: the reference that selectedMimeData()
+    // matches, and what it falls back on for content it cannot write itself.
+    QMimeData* selectedDocumentMimeData();
 
     // Removing.
     void clearMessages();
