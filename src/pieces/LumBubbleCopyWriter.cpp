@@ -13,10 +13,13 @@ constexpr char16_t FrameStart = 0xFDD0;
 constexpr char16_t FrameEnd = 0xFDD1;
 
 // The export's frame around paragraphs: every paragraph of a copy has the
-// same block format, so the same opening tag; one without characters is
-// marked empty and holds a line break instead.
+// same block format, so the same opening tag but for its direction; one
+// without characters is marked empty and holds a line break instead.
 const QLatin1String ParagraphTag("<p style=\" margin-top:0px; margin-bottom:0px; margin-left:0px; "
                                  "margin-right:0px; -qt-block-indent:0; text-indent:0px;\">");
+const QLatin1String RightToLeftParagraphTag("<p dir='rtl' style=\" margin-top:0px; margin-bottom:0px; "
+                                            "margin-left:0px; margin-right:0px; -qt-block-indent:0; "
+                                            "text-indent:0px;\">");
 const QLatin1String EmptyParagraphTag("<p style=\"-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; "
                                       "margin-left:0px; margin-right:0px; -qt-block-indent:0; "
                                       "text-indent:0px;\"><br />");
@@ -32,7 +35,7 @@ bool startsParagraph(char16_t u)
     return u == LineFeed || u == CarriageReturn || u == QChar::ParagraphSeparator || u == FrameStart || u == FrameEnd;
 }
 
-// The character references the export writes, for text and attributes alike.
+// The character references the export writes, in text and attributes alike.
 bool appendReference(QString& out, char16_t u)
 {
     switch (u) {
@@ -54,10 +57,7 @@ bool appendReference(QString& out, char16_t u)
 }
 } // namespace
 
-LumBubbleCopyWriter::LumBubbleCopyWriter()
-{
-    openParagraph();
-}
+LumBubbleCopyWriter::LumBubbleCopyWriter() = default;
 
 void LumBubbleCopyWriter::insertText(const QString& text)
 {
@@ -72,12 +72,14 @@ void LumBubbleCopyWriter::insertWritten(const QString& text)
 void LumBubbleCopyWriter::insertImage(const QString& name)
 {
     plain += QChar(QChar::ObjectReplacementCharacter);
-    body += ImageStart;
+    // The image is a run of its own, of no strong direction.
+    endRun();
+    paragraph += ImageStart;
     for (const QChar c : name) {
-        if (!appendReference(body, c.unicode()))
-            body += c;
+        if (!appendReference(paragraph, c.unicode()))
+            paragraph += c;
     }
-    body += ImageEnd;
+    paragraph += ImageEnd;
 }
 
 void LumBubbleCopyWriter::insert(const QString& text, Kind kind)
@@ -106,55 +108,101 @@ void LumBubbleCopyWriter::insert(const QString& text, Kind kind)
 void LumBubbleCopyWriter::appendEscaped(QChar c)
 {
     const char16_t u = c.unicode();
-    if (appendReference(body, u))
+    if (u == QChar::ObjectReplacementCharacter) {
+        // It stands for no image: the export leaves it out, and the runs on
+        // either side stay apart.
+        endRun();
+        return;
+    }
+    takeDirection(u);
+    if (appendReference(paragraph, u))
         return;
     if (u == QChar::LineSeparator)
-        body += LineBreak;
-    else if (u != QChar::ObjectReplacementCharacter) // it stands for no image: the export leaves it out
-        body += c;
+        paragraph += LineBreak;
+    else
+        paragraph += c;
+}
+
+void LumBubbleCopyWriter::takeDirection(char16_t u)
+{
+    if (direction != Direction::Undecided)
+        return;
+    if (pendingHigh != 0) {
+        const char16_t high = pendingHigh;
+        pendingHigh = 0;
+        if (QChar::isLowSurrogate(u)) {
+            decideDirection(QChar::surrogateToUcs4(high, u));
+            return;
+        }
+        decideDirection(high);
+        if (direction != Direction::Undecided)
+            return;
+    }
+    if (QChar::isHighSurrogate(u))
+        pendingHigh = u;
+    else
+        decideDirection(u);
+}
+
+void LumBubbleCopyWriter::decideDirection(uint codePoint)
+{
+    switch (QChar::direction(codePoint)) {
+    case QChar::DirL:
+        direction = Direction::LeftToRight;
+        break;
+    case QChar::DirR:
+    case QChar::DirAL:
+        direction = Direction::RightToLeft;
+        break;
+    default:
+        break;
+    }
+}
+
+void LumBubbleCopyWriter::endRun()
+{
+    if (pendingHigh == 0)
+        return;
+    const char16_t high = pendingHigh;
+    pendingHigh = 0;
+    if (direction == Direction::Undecided)
+        decideDirection(high);
 }
 
 void LumBubbleCopyWriter::breakParagraph()
 {
-    closeParagraph();
+    appendClosedParagraph(body);
     body += ParagraphGap;
-    openParagraph();
+    paragraph.truncate(0);
+    direction = Direction::Undecided;
+    pendingHigh = 0;
 }
 
-void LumBubbleCopyWriter::openParagraph()
+void LumBubbleCopyWriter::appendClosedParagraph(QString& out) const
 {
-    paragraphTag = body.size();
-    body += ParagraphTag;
-    paragraphContent = body.size();
-}
-
-void LumBubbleCopyWriter::closeParagraph()
-{
-    if (body.size() == paragraphContent) {
-        body.truncate(paragraphTag);
-        body += EmptyParagraphTag;
+    if (paragraph.isEmpty()) {
+        out += EmptyParagraphTag;
+    } else {
+        out += direction == Direction::RightToLeft ? RightToLeftParagraphTag : ParagraphTag;
+        out += paragraph;
     }
-    body += ParagraphEnd;
+    out += ParagraphEnd;
 }
 
 LumBubbleCopyWriter::Mark LumBubbleCopyWriter::mark() const
 {
-    return Mark{plain.size(), body.size(), paragraphTag, paragraphContent};
+    return Mark{plain.size(), body.size(), paragraph, direction, pendingHigh};
 }
 
 void LumBubbleCopyWriter::rollBack(const Mark& at)
 {
+    // Closed paragraphs are only ever appended to, so cutting them is enough.
     plain.truncate(at.plainSize);
-    if (at.htmlSize > at.paragraphContent) {
-        body.truncate(at.htmlSize);
-    } else {
-        // The paragraph open then was empty, and closing it since may have
-        // rewritten its tag as an empty one's.
-        body.truncate(at.paragraphTag);
-        body += ParagraphTag;
-    }
-    paragraphTag = at.paragraphTag;
-    paragraphContent = at.paragraphContent;
+    body.truncate(at.bodySize);
+    paragraph = at.paragraph;
+    direction = at.direction;
+    pendingHigh = at.pendingHigh;
+    endRun();
 }
 
 void LumBubbleCopyWriter::needDocument()
@@ -175,15 +223,14 @@ bool LumBubbleCopyWriter::exportTo(QMimeData& mime) const
     if (head.isEmpty())
         return false;
 
-    const bool lastEmpty = body.size() == paragraphContent;
-    const QStringView kept = lastEmpty ? QStringView(body).left(paragraphTag) : QStringView(body);
     QString html;
-    html.reserve(head.size() + kept.size() + EmptyParagraphTag.size() + ParagraphEnd.size() + DocumentEnd.size());
+    html.reserve(head.size() + body.size() + RightToLeftParagraphTag.size() + paragraph.size()
+                 + EmptyParagraphTag.size() + ParagraphEnd.size() + DocumentEnd.size());
     html += head;
-    html += kept;
-    if (lastEmpty)
-        html += EmptyParagraphTag;
-    html += ParagraphEnd;
+    html += body;
+    // A high surrogate still pending could only make the paragraph left to
+    // right, which the tag does not mark.
+    appendClosedParagraph(html);
     html += DocumentEnd;
 
     mime.setText(plain);

@@ -16,12 +16,18 @@ class QMimeData;
 
 class LumBubbleCopyWriter {
 public:
+    // The paragraph direction the export marks: that of the first character
+    // of strong direction (a surrogate pair counts as one character only
+    // within one run of the document, as the document stores it).
+    enum class Direction { Undecided, LeftToRight, RightToLeft };
+
     // Where the copy stands, to go back to with rollBack().
     struct Mark {
         int plainSize;
-        int htmlSize;
-        int paragraphTag;
-        int paragraphContent;
+        int bodySize;
+        QString paragraph;
+        Direction direction;
+        char16_t pendingHigh;
     };
 
     LumBubbleCopyWriter();
@@ -35,7 +41,7 @@ public:
 
     Mark mark() const;
     // Takes back everything inserted since `at` was taken, as the document's
-    // undo takes back one insertion.
+    // undo takes back the last insertion; what follows starts a new run.
     void rollBack(const Mark& at);
 
     // What was inserted cannot be written here; only the document can export it.
@@ -54,21 +60,29 @@ private:
     enum class Kind { Text, Written };
 
     void insert(const QString& text, Kind kind);
-    void breakParagraph();
-    void openParagraph();
-    void closeParagraph();
     void appendEscaped(QChar c);
+    void breakParagraph();
+    // The open paragraph as the export writes it, closed.
+    void appendClosedParagraph(QString& out) const;
+    // Takes in a character of the open paragraph towards its direction.
+    void takeDirection(char16_t u);
+    void decideDirection(uint codePoint);
+    // The document's run of text ends: a high surrogate before it stays alone.
+    void endRun();
 
-    // The export of an empty copy document: its head (the default font is
-    // the application's at the time of the copy) followed by the empty
-    // paragraph. Empty when its end is not the one this writer writes.
+    // The export of an empty copy document (its head holds the application's
+    // default font at the time of the copy) without its empty paragraph and
+    // end; empty when its end is not the one this writer writes.
     static QString emptyDocumentHead();
 
     QString plain;
-    // The body so far: closed paragraphs, then the open one's opening tag and content.
+    // Closed paragraphs as exported, each followed by the export's line feed.
     QString body;
-    // Where the open paragraph's tag and its content begin in `body`.
-    int paragraphTag = 0;
-    int paragraphContent = 0;
+    // The open paragraph's content as exported.
+    QString paragraph;
+    Direction direction = Direction::Undecided;
+    // A high surrogate of the open paragraph's current run, its direction not
+    // yet taken: 0 when none.
+    char16_t pendingHigh = 0;
     bool documentNeeded = false;
 };
