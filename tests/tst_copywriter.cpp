@@ -14,6 +14,8 @@
 #include <QMimeData>
 #include <QRandomGenerator>
 #include <QRegExp>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QtTest>
 
@@ -101,7 +103,7 @@ std::unique_ptr<QMimeData> throughDocument(const Insertions& insertions)
     return mime;
 }
 
-// Null when the writer does not export.
+// Null when the writer built the document after all.
 std::unique_ptr<QMimeData> throughWriter(const Insertions& insertions)
 {
     LumBubbleCopyWriter writer;
@@ -116,16 +118,15 @@ std::unique_ptr<QMimeData> throughWriter(const Insertions& insertions)
         case Insertion::Image:
             writer.insertImage(i.text);
             break;
-        case Insertion::TakenBack: {
-            const LumBubbleCopyWriter::Mark before = writer.mark();
-            writer.insertText(i.text);
-            writer.rollBack(before);
+        case Insertion::TakenBack:
+            writer.insertSeparator(i.text);
+            writer.takeBackSeparator();
             break;
-        }
         }
     }
     std::unique_ptr<QMimeData> mime(new QMimeData());
-    if (!writer.exportTo(*mime))
+    writer.exportTo(*mime);
+    if (writer.usesDocument())
         return nullptr;
     return mime;
 }
@@ -141,6 +142,35 @@ QString describe(const Insertions& insertions)
         parts.append(QLatin1String(kinds[i.kind]) + QStringLiteral(" [") + codes.trimmed() + QLatin1Char(']'));
     }
     return parts.join(QStringLiteral(", "));
+}
+
+// What only a cursor can insert, as a block or an item of another kind may.
+enum CursorContent { NoCursorContent, FormattedContent, HtmlContent, BlockContent };
+const char* const cursorContentNames[] = {"nothing", "formatted text", "HTML", "aligned block"};
+
+void insertCursorContent(QTextCursor& cursor, int content)
+{
+    switch (content) {
+    case FormattedContent: {
+        QTextCharFormat format;
+        format.setFontWeight(QFont::Bold);
+        format.setForeground(QColor(10, 20, 30));
+        cursor.insertText(QStringLiteral("bold"), format);
+        break;
+    }
+    case HtmlContent:
+        cursor.insertHtml(QStringLiteral("<i>slanted</i> &amp; <u>under</u>"));
+        break;
+    case BlockContent: {
+        QTextBlockFormat format;
+        format.setAlignment(Qt::AlignRight);
+        cursor.insertBlock(format);
+        cursor.insertText(QStringLiteral("right"));
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 // The regular expressions that found style attributes and image tags.
@@ -188,7 +218,8 @@ private Q_SLOTS:
     void sameAsDocument_data();
     void sameAsDocument();
     void sameAsDocumentSweep();
-    void neededDocumentIsNotExported();
+    void documentTakesOver_data();
+    void documentTakesOver();
 
     void styleScanAsPattern_data();
     void styleScanAsPattern();
@@ -376,16 +407,71 @@ void tst_CopyWriter::sameAsDocumentSweep()
     }
 }
 
-void tst_CopyWriter::neededDocumentIsNotExported()
+void tst_CopyWriter::documentTakesOver_data()
 {
+    QTest::addColumn<Insertions>("insertions");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<int>("content");
+
+    const Insertions mix{text("Ann:\n"), written("one <two> & three"), takenBack(), text(Separator),
+                         image("p.png"),  written(u("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D")), text(Separator),
+                         written("x" + ch(QChar::ObjectReplacementCharacter) + "y\n")};
+    for (int at = 0; at <= mix.size(); ++at) {
+        for (int content = NoCursorContent; content <= BlockContent; ++content) {
+            QTest::addRow("%s at %d", cursorContentNames[content], at) << mix << at << content;
+        }
+    }
+    // The history takes the separator back through the document's undo.
+    QTest::newRow("separator taken back after the document took over")
+        << Insertions{written("a"), takenBack(), written("b")} << 1 << int(NoCursorContent);
+}
+
+void tst_CopyWriter::documentTakesOver()
+{
+    QFETCH(Insertions, insertions);
+    QFETCH(int, at);
+    QFETCH(int, content);
+
+    // The reference: everything through the cursor of one copy document.
+    LumBubbleCopyDocument document;
+    QTextCursor cursor(&document);
     LumBubbleCopyWriter writer;
-    writer.insertWritten(QStringLiteral("kept out"));
-    QVERIFY(!writer.needsDocument());
-    writer.needDocument();
-    QVERIFY(writer.needsDocument());
-    QMimeData mime;
-    QVERIFY(!writer.exportTo(mime));
-    QVERIFY(mime.formats().isEmpty());
+    for (int k = 0; k <= insertions.size(); ++k) {
+        if (k == at) {
+            insertCursorContent(cursor, content);
+            insertCursorContent(writer.documentCursor(), content);
+        }
+        if (k == insertions.size())
+            break;
+        const Insertion& i = insertions.at(k);
+        switch (i.kind) {
+        case Insertion::Text:
+            cursor.insertText(i.text);
+            writer.insertText(i.text);
+            break;
+        case Insertion::Written:
+            LumBubbleCopyDocument::insertWritten(cursor, i.text);
+            writer.insertWritten(i.text);
+            break;
+        case Insertion::Image:
+            cursor.insertImage(i.text);
+            writer.insertImage(i.text);
+            break;
+        case Insertion::TakenBack:
+            cursor.insertText(i.text);
+            document.undo();
+            writer.insertSeparator(i.text);
+            writer.takeBackSeparator();
+            break;
+        }
+    }
+    QVERIFY(writer.usesDocument());
+    QMimeData expected;
+    document.exportTo(expected);
+    QMimeData actual;
+    writer.exportTo(actual);
+    QString difference;
+    QVERIFY2(cm::sameForms(actual, expected, difference), qPrintable(difference));
 }
 
 void tst_CopyWriter::styleScanAsPattern_data()

@@ -1,6 +1,5 @@
 #include "ILumBubbleBlock.h"
 
-#include "LumBubbleCopyDocument.h"
 #include "LumBubbleCopyWriter.h"
 #include "LumBubbleLine.h"
 #include "LumBubbleLink.h"
@@ -25,12 +24,7 @@ bool ILumBubbleBlock::copySelection(QTextCursor&)
 
 bool ILumBubbleBlock::copySelection(LumBubbleCopyWriter& writer)
 {
-    LumBubbleCopyDocument document;
-    QTextCursor cursor(&document);
-    const bool copied = copySelection(cursor);
-    if (copied || !document.isEmpty())
-        writer.needDocument();
-    return copied;
+    return copySelection(writer.documentCursor());
 }
 
 void ILumBubbleBlock::setSelected(bool)

@@ -42,8 +42,8 @@ public:
     virtual void clearSelection();
     virtual bool copySelection(QTextCursor& cursor);
     // The same content written to `writer`; true when anything went in. By
-    // default through the cursor into a private document: when that takes
-    // anything, the writer is told that the copy needs the document.
+    // default through the cursor, which makes the writer build the copy in
+    // its document.
     virtual bool copySelection(LumBubbleCopyWriter& writer);
     virtual void setSelected(bool selected);
     virtual bool isSelected() const;

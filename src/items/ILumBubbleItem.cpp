@@ -1,6 +1,5 @@
 #include "ILumBubbleItem.h"
 
-#include "LumBubbleCopyDocument.h"
 #include "LumBubbleCopyWriter.h"
 #include "LumBubbleLink.h"
 
@@ -28,12 +27,7 @@ bool ILumBubbleItem::copySelection(QTextCursor&)
 
 bool ILumBubbleItem::copySelection(LumBubbleCopyWriter& writer)
 {
-    LumBubbleCopyDocument document;
-    QTextCursor cursor(&document);
-    const bool copied = copySelection(cursor);
-    if (copied || !document.isEmpty())
-        writer.needDocument();
-    return copied;
+    return copySelection(writer.documentCursor());
 }
 
 void ILumBubbleItem::selectWordAt(int, int)

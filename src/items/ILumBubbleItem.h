@@ -37,8 +37,8 @@ public:
     // Inserts the selected content at the cursor; true when anything went in.
     virtual bool copySelection(QTextCursor& cursor);
     // The same content written to `writer`; true when anything went in. By
-    // default through the cursor into a private document: when that takes
-    // anything, the writer is told that the copy needs the document.
+    // default through the cursor, which makes the writer build the copy in
+    // its document.
     virtual bool copySelection(LumBubbleCopyWriter& writer);
     virtual void selectWordAt(int x, int y);
     // Never null: a base LumBubbleLink (kind 4) when nothing lies under p.

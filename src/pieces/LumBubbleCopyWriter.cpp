@@ -4,6 +4,7 @@
 
 #include <QLatin1String>
 #include <QMimeData>
+#include <QTextCursor>
 
 namespace {
 // What the cursor turns into paragraph breaks (see LumBubbleCopyDocument).
@@ -59,18 +60,35 @@ bool appendReference(QString& out, char16_t u)
 
 LumBubbleCopyWriter::LumBubbleCopyWriter() = default;
 
+LumBubbleCopyWriter::~LumBubbleCopyWriter() = default;
+
 void LumBubbleCopyWriter::insertText(const QString& text)
 {
-    insert(text, Kind::Text);
+    if (cursor) {
+        cursor->insertText(text);
+        return;
+    }
+    insertions.push_back(Insertion{Kind::Text, text});
+    write(text, Kind::Text);
 }
 
 void LumBubbleCopyWriter::insertWritten(const QString& text)
 {
-    insert(text, Kind::Written);
+    if (cursor) {
+        LumBubbleCopyDocument::insertWritten(*cursor, text);
+        return;
+    }
+    insertions.push_back(Insertion{Kind::Written, text});
+    write(text, Kind::Written);
 }
 
 void LumBubbleCopyWriter::insertImage(const QString& name)
 {
+    if (cursor) {
+        cursor->insertImage(name);
+        return;
+    }
+    insertions.push_back(Insertion{Kind::Image, name});
     plain += QChar(QChar::ObjectReplacementCharacter);
     // The image is a run of its own, of no strong direction.
     endRun();
@@ -82,7 +100,75 @@ void LumBubbleCopyWriter::insertImage(const QString& name)
     paragraph += ImageEnd;
 }
 
-void LumBubbleCopyWriter::insert(const QString& text, Kind kind)
+void LumBubbleCopyWriter::insertSeparator(const QString& text)
+{
+    if (cursor) {
+        cursor->insertText(text);
+        return;
+    }
+    insertions.push_back(Insertion{Kind::Separator, text});
+    beforeSeparator = Mark{plain.size(), body.size(), paragraph, direction, pendingHigh};
+    write(text, Kind::Text);
+}
+
+void LumBubbleCopyWriter::takeBackSeparator()
+{
+    if (document) {
+        document->undo();
+        return;
+    }
+    insertions.push_back(Insertion{Kind::TakeBack, QString()});
+    // Closed paragraphs are only ever appended to, so cutting them is enough.
+    plain.truncate(beforeSeparator.plainSize);
+    body.truncate(beforeSeparator.bodySize);
+    paragraph = beforeSeparator.paragraph;
+    direction = beforeSeparator.direction;
+    pendingHigh = beforeSeparator.pendingHigh;
+    // What the document inserts next goes into a run of its own.
+    endRun();
+}
+
+QTextCursor& LumBubbleCopyWriter::documentCursor()
+{
+    if (!cursor)
+        startDocument();
+    return *cursor;
+}
+
+bool LumBubbleCopyWriter::usesDocument() const
+{
+    return bool(document);
+}
+
+void LumBubbleCopyWriter::startDocument()
+{
+    document.reset(new LumBubbleCopyDocument());
+    cursor.reset(new QTextCursor(document.get()));
+    for (const Insertion& insertion : insertions)
+        replay(insertion);
+    insertions.clear();
+}
+
+void LumBubbleCopyWriter::replay(const Insertion& insertion)
+{
+    switch (insertion.kind) {
+    case Kind::Text:
+    case Kind::Separator:
+        cursor->insertText(insertion.text);
+        break;
+    case Kind::Written:
+        LumBubbleCopyDocument::insertWritten(*cursor, insertion.text);
+        break;
+    case Kind::Image:
+        cursor->insertImage(insertion.text);
+        break;
+    case Kind::TakeBack:
+        document->undo();
+        break;
+    }
+}
+
+void LumBubbleCopyWriter::write(const QString& text, Kind kind)
 {
     if (kind == Kind::Written)
         plain += text;
@@ -94,12 +180,12 @@ void LumBubbleCopyWriter::insert(const QString& text, Kind kind)
             // A carriage return and a line feed make one break.
             if (u == CarriageReturn && i + 1 < size && chars[i + 1].unicode() == LineFeed)
                 ++i;
-            if (kind == Kind::Text)
+            if (kind != Kind::Written)
                 plain += QLatin1Char('\n');
             breakParagraph();
             continue;
         }
-        if (kind == Kind::Text)
+        if (kind != Kind::Written)
             plain += chars[i];
         appendEscaped(chars[i]);
     }
@@ -189,39 +275,15 @@ void LumBubbleCopyWriter::appendClosedParagraph(QString& out) const
     out += ParagraphEnd;
 }
 
-LumBubbleCopyWriter::Mark LumBubbleCopyWriter::mark() const
+void LumBubbleCopyWriter::exportTo(QMimeData& mime)
 {
-    return Mark{plain.size(), body.size(), paragraph, direction, pendingHigh};
-}
-
-void LumBubbleCopyWriter::rollBack(const Mark& at)
-{
-    // Closed paragraphs are only ever appended to, so cutting them is enough.
-    plain.truncate(at.plainSize);
-    body.truncate(at.bodySize);
-    paragraph = at.paragraph;
-    direction = at.direction;
-    pendingHigh = at.pendingHigh;
-    endRun();
-}
-
-void LumBubbleCopyWriter::needDocument()
-{
-    documentNeeded = true;
-}
-
-bool LumBubbleCopyWriter::needsDocument() const
-{
-    return documentNeeded;
-}
-
-bool LumBubbleCopyWriter::exportTo(QMimeData& mime) const
-{
-    if (documentNeeded)
-        return false;
-    const QString head = emptyDocumentHead();
-    if (head.isEmpty())
-        return false;
+    const QString head = document ? QString() : emptyDocumentHead();
+    if (head.isEmpty()) {
+        if (!document)
+            startDocument();
+        document->exportTo(mime);
+        return;
+    }
 
     QString html;
     html.reserve(head.size() + body.size() + RightToLeftParagraphTag.size() + paragraph.size()
@@ -235,7 +297,6 @@ bool LumBubbleCopyWriter::exportTo(QMimeData& mime) const
 
     mime.setText(plain);
     mime.setHtml(html);
-    return true;
 }
 
 QString LumBubbleCopyWriter::emptyDocumentHead()

@@ -6,13 +6,18 @@
 // character for character, without building the document.
 //
 // It knows only what the library inserts: text in the cursor's own format,
-// written text, images by name. Anything else (a block or an item that only
-// has a cursor to write to) asks for the document instead through
-// needDocument(); the copy is then built the slow way.
+// written text, images by name. A block or an item that only has a cursor to
+// write to asks for documentCursor(): the writer then builds the document
+// after all, with everything given so far, and exports that.
 
 #include <QString>
 
+#include <memory>
+#include <vector>
+
 class QMimeData;
+class QTextCursor;
+class LumBubbleCopyDocument;
 
 class LumBubbleCopyWriter {
 public:
@@ -21,16 +26,11 @@ public:
     // within one run of the document, as the document stores it).
     enum class Direction { Undecided, LeftToRight, RightToLeft };
 
-    // Where the copy stands, to go back to with rollBack().
-    struct Mark {
-        int plainSize;
-        int bodySize;
-        QString paragraph;
-        Direction direction;
-        char16_t pendingHigh;
-    };
-
     LumBubbleCopyWriter();
+    ~LumBubbleCopyWriter();
+
+    LumBubbleCopyWriter(const LumBubbleCopyWriter&) = delete;
+    LumBubbleCopyWriter& operator=(const LumBubbleCopyWriter&) = delete;
 
     // As QTextCursor::insertText on the copy document.
     void insertText(const QString& text);
@@ -38,28 +38,46 @@ public:
     void insertWritten(const QString& text);
     // As QTextCursor::insertImage(name).
     void insertImage(const QString& name);
+    // As insertText, for the break between two entries, which
+    // takeBackSeparator() may take back again.
+    void insertSeparator(const QString& text);
+    // As the document's undo: called right after insertSeparator(), or after
+    // insertions since that left nothing, takes the separator back.
+    void takeBackSeparator();
 
-    Mark mark() const;
-    // Takes back everything inserted since `at` was taken, as the document's
-    // undo takes back the last insertion; what follows starts a new run.
-    void rollBack(const Mark& at);
-
-    // What was inserted cannot be written here; only the document can export it.
-    void needDocument();
-    bool needsDocument() const;
-
-    // The copy document's plain text for the same insertions.
-    const QString& plainText() const { return plain; }
+    // A cursor at the end of the copy document, for content that only a
+    // cursor can insert. From the first call on, the copy is built in the
+    // document (holding everything given so far) and exported from there.
+    QTextCursor& documentCursor();
+    bool usesDocument() const;
 
     // Sets the plain text and the HTML on `mime` as LumBubbleCopyDocument::exportTo
-    // does. False, leaving `mime` as it was, when the document is needed, or
-    // when the document's export has a frame that this writer does not know.
-    bool exportTo(QMimeData& mime) const;
+    // does. Should the document's export have another frame than the one
+    // this writer knows, the document is built and exported after all.
+    void exportTo(QMimeData& mime);
 
 private:
-    enum class Kind { Text, Written };
+    enum class Kind { Text, Written, Image, Separator, TakeBack };
 
-    void insert(const QString& text, Kind kind);
+    // One call as it came, to build the document with if it is needed.
+    struct Insertion {
+        Kind kind;
+        QString text;
+    };
+
+    // Where the copy stood before the last separator.
+    struct Mark {
+        int plainSize = 0;
+        int bodySize = 0;
+        QString paragraph;
+        Direction direction = Direction::Undecided;
+        char16_t pendingHigh = 0;
+    };
+
+    void write(const QString& text, Kind kind);
+    void startDocument();
+    // Gives `insertion` to the document through the cursor.
+    void replay(const Insertion& insertion);
     void appendEscaped(QChar c);
     void breakParagraph();
     // The open paragraph as the export writes it, closed.
@@ -84,5 +102,9 @@ private:
     // A high surrogate of the open paragraph's current run, its direction not
     // yet taken: 0 when none.
     char16_t pendingHigh = 0;
-    bool documentNeeded = false;
+    Mark beforeSeparator;
+    std::vector<Insertion> insertions;
+    // Once needed.
+    std::unique_ptr<LumBubbleCopyDocument> document;
+    std::unique_ptr<QTextCursor> cursor;
 };

@@ -434,22 +434,16 @@ QMimeData* LumBubbleHistory::selectedMimeData()
     // As in selectedDocumentMimeData(), insertion for insertion.
     for (int i : LumBubbleIndexSet::united(touched, watched)) {
         const bool separated = copied;
-        const LumBubbleCopyWriter::Mark beforeSeparator = writer.mark();
         if (separated)
-            writer.insertText(ItemSeparator);
+            writer.insertSeparator(ItemSeparator);
         if (items[i]->copySelection(writer))
             copied = true;
         else if (separated)
-            writer.rollBack(beforeSeparator);
-        if (writer.needsDocument())
-            return selectedDocumentMimeData();
+            writer.takeBackSeparator();
     }
 
     auto* mime = new QMimeData();
-    if (!writer.exportTo(*mime)) {
-        delete mime;
-        return selectedDocumentMimeData();
-    }
+    writer.exportTo(*mime);
     return mime;
 }
 

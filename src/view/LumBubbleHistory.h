@@ -70,8 +70,8 @@ public:
     // caller owns it.
     QMimeData* selectedMimeData();
     // The same, built in a rich-text document through a cursor, as every
-    // item and block can insert: the reference that selectedMimeData()
-    // matches, and what it falls back on for content it cannot write itself.
+    // item and block can insert: what selectedMimeData() gives without
+    // building the document.
     QMimeData* selectedDocumentMimeData();
 
     // Removing.
