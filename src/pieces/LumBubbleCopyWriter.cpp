@@ -36,6 +36,18 @@ bool startsParagraph(char16_t u)
     return u == LineFeed || u == CarriageReturn || u == QChar::ParagraphSeparator || u == FrameStart || u == FrameEnd;
 }
 
+// A character that the export writes other than as itself, or that breaks
+// the paragraph.
+bool isSpecial(char16_t u)
+{
+    if (u <= u'>')
+        return u == LineFeed || u == CarriageReturn || u == u'"' || u == u'&' || u == u'<' || u == u'>';
+    if (u < QChar::LineSeparator)
+        return false;
+    return u == QChar::LineSeparator || u == QChar::ParagraphSeparator || u == FrameStart || u == FrameEnd
+        || u == QChar::ObjectReplacementCharacter;
+}
+
 // The character references the export writes, in text and attributes alike.
 bool appendReference(QString& out, char16_t u)
 {
@@ -170,25 +182,42 @@ void LumBubbleCopyWriter::replay(const Insertion& insertion)
 
 void LumBubbleCopyWriter::write(const QString& text, Kind kind)
 {
-    if (kind == Kind::Written)
+    const bool asWritten = kind == Kind::Written;
+    if (asWritten)
         plain += text;
     const int size = text.size();
     const QChar* chars = text.constData();
+    // Characters before these are in the plain text (for text that is not
+    // written) and in the paragraph; the rest go in runs.
+    int plainDone = 0;
+    int paragraphDone = 0;
     for (int i = 0; i < size; ++i) {
         const char16_t u = chars[i].unicode();
+        if (!isSpecial(u)) {
+            if (direction == Direction::Undecided)
+                takeDirection(u);
+            continue;
+        }
+        paragraph.append(chars + paragraphDone, i - paragraphDone);
         if (startsParagraph(u)) {
+            const int breakAt = i;
             // A carriage return and a line feed make one break.
             if (u == CarriageReturn && i + 1 < size && chars[i + 1].unicode() == LineFeed)
                 ++i;
-            if (kind != Kind::Written)
+            if (!asWritten) {
+                plain.append(chars + plainDone, breakAt - plainDone);
                 plain += QLatin1Char('\n');
+                plainDone = i + 1;
+            }
             breakParagraph();
-            continue;
+        } else {
+            appendEscaped(chars[i]);
         }
-        if (kind != Kind::Written)
-            plain += chars[i];
-        appendEscaped(chars[i]);
+        paragraphDone = i + 1;
     }
+    paragraph.append(chars + paragraphDone, size - paragraphDone);
+    if (!asWritten)
+        plain.append(chars + plainDone, size - plainDone);
 }
 
 void LumBubbleCopyWriter::appendEscaped(QChar c)
