@@ -62,9 +62,9 @@ Insertion image(const QString& name)
     return Insertion{Insertion::Image, name};
 }
 
-Insertion takenBack()
+Insertion takenBack(const QString& separator = Separator)
 {
-    return Insertion{Insertion::TakenBack, Separator};
+    return Insertion{Insertion::TakenBack, separator};
 }
 
 QString u(const char* utf8)
@@ -103,8 +103,8 @@ std::unique_ptr<QMimeData> throughDocument(const Insertions& insertions)
     return mime;
 }
 
-// Null when the writer built the document after all.
-std::unique_ptr<QMimeData> throughWriter(const Insertions& insertions)
+// `usedDocument` tells whether the writer built the document after all.
+std::unique_ptr<QMimeData> throughWriter(const Insertions& insertions, bool& usedDocument)
 {
     LumBubbleCopyWriter writer;
     for (const Insertion& i : insertions) {
@@ -126,8 +126,7 @@ std::unique_ptr<QMimeData> throughWriter(const Insertions& insertions)
     }
     std::unique_ptr<QMimeData> mime(new QMimeData());
     writer.exportTo(*mime);
-    if (writer.usesDocument())
-        return nullptr;
+    usedDocument = writer.usesDocument();
     return mime;
 }
 
@@ -231,6 +230,8 @@ private Q_SLOTS:
 void tst_CopyWriter::sameAsDocument_data()
 {
     QTest::addColumn<Insertions>("insertions");
+    // Whether the writer has to build the document for them.
+    QTest::addColumn<bool>("byDocument");
 
     const QString object = ch(QChar::ObjectReplacementCharacter);
     const QString lineSeparator = ch(QChar::LineSeparator);
@@ -238,111 +239,130 @@ void tst_CopyWriter::sameAsDocument_data()
     const QString high = ch(0xD83D);
     const QString low = ch(0xDE00);
 
-    QTest::newRow("nothing") << Insertions{};
-    QTest::newRow("one word") << Insertions{written("word")};
-    QTest::newRow("empty written text") << Insertions{written(QString())};
-    QTest::newRow("header then text") << Insertions{text("Ann 10:02\n"), written("hello")};
-    QTest::newRow("header alone") << Insertions{text("Ann 10:02\n")};
-    QTest::newRow("two entries") << Insertions{written("a"), text(Separator), written("b")};
+    QTest::newRow("nothing") << Insertions{} << false;
+    QTest::newRow("one word") << Insertions{written("word")} << false;
+    QTest::newRow("empty written text") << Insertions{written(QString())} << false;
+    QTest::newRow("header then text") << Insertions{text("Ann 10:02\n"), written("hello")} << false;
+    QTest::newRow("header alone") << Insertions{text("Ann 10:02\n")} << false;
+    QTest::newRow("two entries") << Insertions{written("a"), text(Separator), written("b")} << false;
     QTest::newRow("separator taken back after text") << Insertions{written("a"), takenBack(), text(Separator),
-                                                                   written("b")};
-    QTest::newRow("separator taken back after an empty line") << Insertions{written("a\n"), takenBack()};
-    QTest::newRow("separator taken back after a header") << Insertions{text("Ann:\n"), takenBack(), written("b")};
-    QTest::newRow("separator taken back first") << Insertions{takenBack(), written("b")};
-    QTest::newRow("separator taken back after a picture") << Insertions{image("p.png"), takenBack(), written("b")};
+                                                                   written("b")} << false;
+    QTest::newRow("separator taken back after an empty line") << Insertions{written("a\n"), takenBack()} << false;
+    QTest::newRow("separator taken back after a header")
+        << Insertions{text("Ann:\n"), takenBack(), written("b")} << false;
+    QTest::newRow("separator taken back first") << Insertions{takenBack(), written("b")} << false;
+    QTest::newRow("separator taken back after a picture")
+        << Insertions{image("p.png"), takenBack(), written("b")} << false;
     QTest::newRow("separators taken back in a row") << Insertions{written("a"), takenBack(), takenBack(),
-                                                                  text(Separator), written("b"), takenBack()};
-    QTest::newRow("line break block") << Insertions{written("a"), text("\n"), written("b")};
-    QTest::newRow("line feed in written text") << Insertions{written("a\nb")};
-    QTest::newRow("carriage return in written text") << Insertions{written("a\rb")};
-    QTest::newRow("CR LF in written text") << Insertions{written("a\r\nb")};
-    QTest::newRow("LF CR in written text") << Insertions{written("a\n\rb")};
-    QTest::newRow("CR LF in a header") << Insertions{text("Ann\r\nBob\n"), written("b")};
-    QTest::newRow("lone CR in a header") << Insertions{text("Ann\rBob\n"), written("b")};
-    QTest::newRow("CR ending one text, LF starting the next") << Insertions{written("a\r"), written("\nb")};
-    QTest::newRow("paragraph separator") << Insertions{written("a" + paragraphSeparator + "b")};
-    QTest::newRow("frame marks") << Insertions{written("a" + ch(0xFDD0) + "b" + ch(0xFDD1) + "c")};
+                                                                  text(Separator), written("b"), takenBack()} << false;
+    QTest::newRow("separator without a break taken back")
+        << Insertions{written("a"), takenBack(" | "), written("b")} << true;
+    QTest::newRow("separator with text before its break taken back")
+        << Insertions{written("a"), takenBack("x\n"), written("b")} << false;
+    QTest::newRow("separator of two breaks taken back")
+        << Insertions{written("a"), takenBack("\n\n"), written("b")} << false;
+    QTest::newRow("right to left separator taken back")
+        << Insertions{written(" "), takenBack(u("\xD7\xA9\n")), written("b")} << false;
+    QTest::newRow("separator taken back after right to left text")
+        << Insertions{written(u("\xD7\xA9")), takenBack(), written("b")} << false;
+    QTest::newRow("line break block") << Insertions{written("a"), text("\n"), written("b")} << false;
+    QTest::newRow("line feed in written text") << Insertions{written("a\nb")} << false;
+    QTest::newRow("carriage return in written text") << Insertions{written("a\rb")} << false;
+    QTest::newRow("CR LF in written text") << Insertions{written("a\r\nb")} << false;
+    QTest::newRow("LF CR in written text") << Insertions{written("a\n\rb")} << false;
+    QTest::newRow("CR LF in a header") << Insertions{text("Ann\r\nBob\n"), written("b")} << false;
+    QTest::newRow("lone CR in a header") << Insertions{text("Ann\rBob\n"), written("b")} << false;
+    QTest::newRow("CR ending one text, LF starting the next") << Insertions{written("a\r"), written("\nb")} << false;
+    QTest::newRow("paragraph separator") << Insertions{written("a" + paragraphSeparator + "b")} << false;
+    QTest::newRow("frame marks") << Insertions{written("a" + ch(0xFDD0) + "b" + ch(0xFDD1) + "c")} << false;
     QTest::newRow("frame marks in a header") << Insertions{text(ch(0xFDD0) + "Ann" + ch(0xFDD1) + "\n"),
-                                                           written("b")};
-    QTest::newRow("line separator") << Insertions{written("a" + lineSeparator + "b")};
-    QTest::newRow("line separator alone") << Insertions{written(lineSeparator)};
+                                                           written("b")} << false;
+    QTest::newRow("line separator") << Insertions{written("a" + lineSeparator + "b")} << false;
+    QTest::newRow("line separator alone") << Insertions{written(lineSeparator)} << false;
     QTest::newRow("line separators leading and trailing")
-        << Insertions{written(lineSeparator + lineSeparator + "a" + lineSeparator)};
-    QTest::newRow("markup characters") << Insertions{written("<b>&amp; \"quoted\" 'single'</b>")};
-    QTest::newRow("markup characters in a header") << Insertions{text("<Ann & \"Bob\">\n"), written("x")};
+        << Insertions{written(lineSeparator + lineSeparator + "a" + lineSeparator)} << false;
+    QTest::newRow("markup characters") << Insertions{written("<b>&amp; \"quoted\" 'single'</b>")} << false;
+    QTest::newRow("markup characters in a header") << Insertions{text("<Ann & \"Bob\">\n"), written("x")} << false;
     QTest::newRow("export markup as text") << Insertions{written("</p></body></html>"),
-                                                         written("<p style=\"-qt-paragraph-type:empty;\">")};
-    QTest::newRow("runs of spaces, leading and trailing") << Insertions{written("  a   b  ")};
-    QTest::newRow("only spaces") << Insertions{written("   "), text("\n"), written(" ")};
-    QTest::newRow("tabs") << Insertions{written("\ta\t\tb\t")};
-    QTest::newRow("no-break spaces") << Insertions{written(u("\xC2\xA0" "a\xC2\xA0\xC2\xA0" "b\xC2\xA0"))};
-    QTest::newRow("empty lines around") << Insertions{written("\n\na\n\n")};
-    QTest::newRow("only line breaks") << Insertions{written("\n"), text("\n"), written("\n\n")};
-    QTest::newRow("stray object character inside") << Insertions{written("ab" + object + "cd")};
-    QTest::newRow("stray object character alone") << Insertions{written(object)};
-    QTest::newRow("stray object characters in a row") << Insertions{written("x" + object + object + "y")};
+                                                         written("<p style=\"-qt-paragraph-type:empty;\">")} << false;
+    QTest::newRow("runs of spaces, leading and trailing") << Insertions{written("  a   b  ")} << false;
+    QTest::newRow("only spaces") << Insertions{written("   "), text("\n"), written(" ")} << false;
+    QTest::newRow("tabs") << Insertions{written("\ta\t\tb\t")} << false;
+    QTest::newRow("no-break spaces") << Insertions{written(u("\xC2\xA0" "a\xC2\xA0\xC2\xA0" "b\xC2\xA0"))} << false;
+    QTest::newRow("empty lines around") << Insertions{written("\n\na\n\n")} << false;
+    QTest::newRow("only line breaks") << Insertions{written("\n"), text("\n"), written("\n\n")} << false;
+    QTest::newRow("stray object character inside") << Insertions{written("ab" + object + "cd")} << false;
+    QTest::newRow("stray object character alone") << Insertions{written(object)} << false;
+    QTest::newRow("stray object characters in a row") << Insertions{written("x" + object + object + "y")} << false;
     QTest::newRow("stray object character alone on a line")
-        << Insertions{written("top\n" + object + "\nbottom")};
-    QTest::newRow("stray object character in a header") << Insertions{text("Ann " + object + "\n"), written("b")};
-    QTest::newRow("stray object character after a picture") << Insertions{image("p.png"), written(object)};
-    QTest::newRow("stray object character before a picture") << Insertions{written(object), image("p.png")};
-    QTest::newRow("picture alone") << Insertions{image("picture.png")};
-    QTest::newRow("picture with an empty name") << Insertions{image(QString())};
-    QTest::newRow("picture with markup in its name") << Insertions{image("a&b<c>\"d'e.png")};
-    QTest::newRow("picture with entities in its name") << Insertions{image("&amp;&#x41;.png")};
+        << Insertions{written("top\n" + object + "\nbottom")} << false;
+    QTest::newRow("stray object character in a header")
+        << Insertions{text("Ann " + object + "\n"), written("b")} << false;
+    QTest::newRow("stray object character after a picture") << Insertions{image("p.png"), written(object)} << false;
+    QTest::newRow("stray object character before a picture") << Insertions{written(object), image("p.png")} << false;
+    QTest::newRow("picture alone") << Insertions{image("picture.png")} << false;
+    QTest::newRow("picture with an empty name") << Insertions{image(QString())} << false;
+    QTest::newRow("picture with markup in its name") << Insertions{image("a&b<c>\"d'e.png")} << false;
+    QTest::newRow("picture with entities in its name") << Insertions{image("&amp;&#x41;.png")} << false;
     QTest::newRow("picture with breaks in its name")
-        << Insertions{image("a\nb\rc" + lineSeparator + "d" + paragraphSeparator + "e.png")};
-    QTest::newRow("picture with an object character in its name") << Insertions{image("a" + object + "b.png")};
-    QTest::newRow("picture with a lone surrogate in its name") << Insertions{image(high + "x.png")};
-    QTest::newRow("picture with spaces in its name") << Insertions{image("  a  b .png")};
-    QTest::newRow("picture with a style attribute in its name") << Insertions{image("style=\"x\".png")};
-    QTest::newRow("pictures in a row") << Insertions{image("a.png"), image("b.png")};
-    QTest::newRow("picture between texts") << Insertions{written("before "), image("p.png"), written(" after")};
-    QTest::newRow("picture after a break") << Insertions{written("a"), text("\n"), image("p.png"), text("\n")};
+        << Insertions{image("a\nb\rc" + lineSeparator + "d" + paragraphSeparator + "e.png")} << false;
+    QTest::newRow("picture with an object character in its name") << Insertions{image("a" + object + "b.png")} << false;
+    QTest::newRow("picture with a lone surrogate in its name") << Insertions{image(high + "x.png")} << false;
+    QTest::newRow("picture with spaces in its name") << Insertions{image("  a  b .png")} << false;
+    QTest::newRow("picture with a style attribute in its name") << Insertions{image("style=\"x\".png")} << false;
+    QTest::newRow("pictures in a row") << Insertions{image("a.png"), image("b.png")} << false;
+    QTest::newRow("picture between texts")
+        << Insertions{written("before "), image("p.png"), written(" after")} << false;
+    QTest::newRow("picture after a break") << Insertions{written("a"), text("\n"), image("p.png"), text("\n")} << false;
     QTest::newRow("text after a picture, then an empty line")
-        << Insertions{image("p.png"), written("after"), text("\n"), text("\n"), written("x")};
-    QTest::newRow("lone surrogates") << Insertions{written(high), written("a" + low)};
-    QTest::newRow("surrogate pair split over two texts") << Insertions{written(high), written(low)};
+        << Insertions{image("p.png"), written("after"), text("\n"), text("\n"), written("x")} << false;
+    QTest::newRow("lone surrogates") << Insertions{written(high), written("a" + low)} << false;
+    QTest::newRow("surrogate pair split over two texts") << Insertions{written(high), written(low)} << false;
     QTest::newRow("NUL and control characters")
-        << Insertions{written(ch(0) + "a" + ch(1) + ch(0x1B) + ch(0x7F) + ch(0x85))};
+        << Insertions{written(ch(0) + "a" + ch(1) + ch(0x1B) + ch(0x7F) + ch(0x85))} << false;
     QTest::newRow("byte order mark and zero widths")
-        << Insertions{written(ch(0xFEFF) + "a" + ch(0x200B) + ch(0x200D) + ch(0x2060))};
+        << Insertions{written(ch(0xFEFF) + "a" + ch(0x200B) + ch(0x200D) + ch(0x2060))} << false;
     QTest::newRow("right to left with marks")
         << Insertions{text(u("\xD7\x9E\xD7\xA8\xD7\x99\xD7\x9D 09:02\n")),
-                      written(u("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xE2\x80\x8F(1)\xE2\x80\x8E abc"))};
+                      written(u("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xE2\x80\x8F(1)\xE2\x80\x8E abc"))} << false;
     const QString hebrew = u("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D");
     const QString adlam = u("\xF0\x9E\xA4\x80"); // right to left, outside the BMP
-    QTest::newRow("right to left after neutral characters") << Insertions{written(" (1) " + hebrew)};
-    QTest::newRow("left to right before right to left") << Insertions{written("a " + hebrew)};
+    QTest::newRow("right to left after neutral characters") << Insertions{written(" (1) " + hebrew)} << false;
+    QTest::newRow("left to right before right to left") << Insertions{written("a " + hebrew)} << false;
     QTest::newRow("right to left header, left to right text")
-        << Insertions{text(hebrew + " 09:02\n"), written("abc\n" + hebrew)};
-    QTest::newRow("right to left after a picture") << Insertions{image("p.png"), written(" " + hebrew)};
-    QTest::newRow("right to left after a line separator") << Insertions{written(lineSeparator + hebrew)};
-    QTest::newRow("right to left after a stray object character") << Insertions{written(object + hebrew)};
-    QTest::newRow("right to left after an isolate") << Insertions{written(u("\xE2\x81\xA6" "a\xE2\x81\xA9") + hebrew)};
-    QTest::newRow("right to left pair") << Insertions{written(adlam)};
-    QTest::newRow("right to left pair over two texts") << Insertions{written(adlam.left(1)), written(adlam.mid(1))};
+        << Insertions{text(hebrew + " 09:02\n"), written("abc\n" + hebrew)} << false;
+    QTest::newRow("right to left after a picture") << Insertions{image("p.png"), written(" " + hebrew)} << false;
+    QTest::newRow("right to left after a line separator") << Insertions{written(lineSeparator + hebrew)} << false;
+    QTest::newRow("right to left after a stray object character") << Insertions{written(object + hebrew)} << false;
+    QTest::newRow("right to left after an isolate")
+        << Insertions{written(u("\xE2\x81\xA6" "a\xE2\x81\xA9") + hebrew)} << false;
+    QTest::newRow("right to left pair") << Insertions{written(adlam)} << false;
+    QTest::newRow("right to left pair over two texts")
+        << Insertions{written(adlam.left(1)), written(adlam.mid(1))} << false;
     QTest::newRow("right to left pair split by a taken-back separator")
-        << Insertions{written(adlam.left(1)), takenBack(), written(adlam.mid(1))};
+        << Insertions{written(adlam.left(1)), takenBack(), written(adlam.mid(1))} << false;
     QTest::newRow("right to left pair split by a stray object character")
-        << Insertions{written(adlam.left(1) + object + adlam.mid(1))};
+        << Insertions{written(adlam.left(1) + object + adlam.mid(1))} << false;
     QTest::newRow("right to left pair split by a picture")
-        << Insertions{written(adlam.left(1)), image("p.png"), written(adlam.mid(1))};
-    QTest::newRow("lone high surrogate before right to left") << Insertions{written(high + hebrew)};
-    QTest::newRow("lone high surrogate ending a line") << Insertions{written(high + "\n" + hebrew)};
-    QTest::newRow("lone low surrogate before right to left") << Insertions{written(low + hebrew)};
+        << Insertions{written(adlam.left(1)), image("p.png"), written(adlam.mid(1))} << false;
+    QTest::newRow("lone high surrogate before right to left") << Insertions{written(high + hebrew)} << false;
+    QTest::newRow("lone high surrogate ending a line") << Insertions{written(high + "\n" + hebrew)} << false;
+    QTest::newRow("lone low surrogate before right to left") << Insertions{written(low + hebrew)} << false;
     QTest::newRow("emoji joined by ZWJ")
-        << Insertions{written(u("\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB \xF0\x9F\x98\x80"))};
-    QTest::newRow("long text") << Insertions{written(QString(5000, QLatin1Char('x')) + "<" + QString(5000, u'y'))};
+        << Insertions{written(u("\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB \xF0\x9F\x98\x80"))} << false;
+    QTest::newRow("long text")
+        << Insertions{written(QString(5000, QLatin1Char('x')) + "<" + QString(5000, u'y'))} << false;
 }
 
 void tst_CopyWriter::sameAsDocument()
 {
     QFETCH(Insertions, insertions);
+    QFETCH(bool, byDocument);
 
     const std::unique_ptr<QMimeData> expected = throughDocument(insertions);
-    const std::unique_ptr<QMimeData> actual = throughWriter(insertions);
-    QVERIFY(actual);
+    bool usedDocument = false;
+    const std::unique_ptr<QMimeData> actual = throughWriter(insertions, usedDocument);
+    QCOMPARE(usedDocument, byDocument);
     QString difference;
     QVERIFY2(cm::sameForms(*actual, *expected, difference), qPrintable(difference));
 }
@@ -399,8 +419,9 @@ void tst_CopyWriter::sameAsDocumentSweep()
             }
         }
         const std::unique_ptr<QMimeData> expected = throughDocument(insertions);
-        const std::unique_ptr<QMimeData> actual = throughWriter(insertions);
-        QVERIFY2(actual, qPrintable(describe(insertions)));
+        bool usedDocument = false;
+        const std::unique_ptr<QMimeData> actual = throughWriter(insertions, usedDocument);
+        QVERIFY2(!usedDocument, qPrintable(describe(insertions)));
         QString difference;
         QVERIFY2(cm::sameForms(*actual, *expected, difference),
                  qPrintable(describe(insertions) + QStringLiteral("\n") + difference));

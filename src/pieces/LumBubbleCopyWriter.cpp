@@ -6,6 +6,8 @@
 #include <QMimeData>
 #include <QTextCursor>
 
+#include <algorithm>
+
 namespace {
 // What the cursor turns into paragraph breaks (see LumBubbleCopyDocument).
 constexpr char16_t CarriageReturn = u'\r';
@@ -70,7 +72,11 @@ bool appendReference(QString& out, char16_t u)
 }
 } // namespace
 
-LumBubbleCopyWriter::LumBubbleCopyWriter() = default;
+LumBubbleCopyWriter::LumBubbleCopyWriter() : body(emptyDocumentHead())
+{
+    if (body.isEmpty())
+        startDocument();
+}
 
 LumBubbleCopyWriter::~LumBubbleCopyWriter() = default;
 
@@ -80,8 +86,9 @@ void LumBubbleCopyWriter::insertText(const QString& text)
         cursor->insertText(text);
         return;
     }
-    insertions.push_back(Insertion{Kind::Text, text});
+    const int start = plain.size();
     write(text, Kind::Text);
+    insertions.push_back(Insertion{Kind::Text, start, plain.size()});
 }
 
 void LumBubbleCopyWriter::insertWritten(const QString& text)
@@ -90,8 +97,9 @@ void LumBubbleCopyWriter::insertWritten(const QString& text)
         LumBubbleCopyDocument::insertWritten(*cursor, text);
         return;
     }
-    insertions.push_back(Insertion{Kind::Written, text});
+    const int start = plain.size();
     write(text, Kind::Written);
+    insertions.push_back(Insertion{Kind::Written, start, plain.size()});
 }
 
 void LumBubbleCopyWriter::insertImage(const QString& name)
@@ -100,7 +108,8 @@ void LumBubbleCopyWriter::insertImage(const QString& name)
         cursor->insertImage(name);
         return;
     }
-    insertions.push_back(Insertion{Kind::Image, name});
+    insertions.push_back(Insertion{Kind::Image, imageNames.size(), 0});
+    imageNames.append(name);
     plain += QChar(QChar::ObjectReplacementCharacter);
     // The image is a run of its own, of no strong direction.
     endRun();
@@ -114,12 +123,17 @@ void LumBubbleCopyWriter::insertImage(const QString& name)
 
 void LumBubbleCopyWriter::insertSeparator(const QString& text)
 {
+    // The document's undo takes back a break with the paragraph it opens,
+    // but text without one together with the text before it.
+    if (!cursor && std::none_of(text.cbegin(), text.cend(), [](QChar c) { return startsParagraph(c.unicode()); }))
+        startDocument();
     if (cursor) {
         cursor->insertText(text);
         return;
     }
-    insertions.push_back(Insertion{Kind::Separator, text});
-    beforeSeparator = Mark{plain.size(), body.size(), paragraph, direction, pendingHigh};
+    insertions.push_back(Insertion{Kind::Separator, separators.size(), 0});
+    separators.append(text);
+    beforeSeparator = Mark{plain.size(), body.size(), paragraph.size(), direction, pendingHigh};
     write(text, Kind::Text);
 }
 
@@ -129,11 +143,20 @@ void LumBubbleCopyWriter::takeBackSeparator()
         document->undo();
         return;
     }
-    insertions.push_back(Insertion{Kind::TakeBack, QString()});
-    // Closed paragraphs are only ever appended to, so cutting them is enough.
+    insertions.push_back(Insertion{Kind::TakeBack, 0, 0});
+    // Closed paragraphs are only ever appended to, so cutting them is enough;
+    // the paragraph open before the separator may be among them.
     plain.truncate(beforeSeparator.plainSize);
-    body.truncate(beforeSeparator.bodySize);
-    paragraph = beforeSeparator.paragraph;
+    if (body.size() > beforeSeparator.bodySize) {
+        const QStringView closed = QStringView(body).mid(beforeSeparator.bodySize);
+        const int tag = closed.startsWith(RightToLeftParagraphTag) ? RightToLeftParagraphTag.size()
+                                                                    : ParagraphTag.size();
+        paragraph = beforeSeparator.paragraphSize == 0 ? QString()
+                                                       : closed.mid(tag, beforeSeparator.paragraphSize).toString();
+        body.truncate(beforeSeparator.bodySize);
+    } else {
+        paragraph.truncate(beforeSeparator.paragraphSize);
+    }
     direction = beforeSeparator.direction;
     pendingHigh = beforeSeparator.pendingHigh;
     // What the document inserts next goes into a run of its own.
@@ -159,20 +182,25 @@ void LumBubbleCopyWriter::startDocument()
     for (const Insertion& insertion : insertions)
         replay(insertion);
     insertions.clear();
+    imageNames.clear();
+    separators.clear();
 }
 
 void LumBubbleCopyWriter::replay(const Insertion& insertion)
 {
+    const QString text = plain.mid(insertion.start, insertion.end - insertion.start);
     switch (insertion.kind) {
     case Kind::Text:
-    case Kind::Separator:
-        cursor->insertText(insertion.text);
+        cursor->insertText(text);
         break;
     case Kind::Written:
-        LumBubbleCopyDocument::insertWritten(*cursor, insertion.text);
+        LumBubbleCopyDocument::insertWritten(*cursor, text);
         break;
     case Kind::Image:
-        cursor->insertImage(insertion.text);
+        cursor->insertImage(imageNames.at(insertion.start));
+        break;
+    case Kind::Separator:
+        cursor->insertText(separators.at(insertion.start));
         break;
     case Kind::TakeBack:
         document->undo();
@@ -306,26 +334,16 @@ void LumBubbleCopyWriter::appendClosedParagraph(QString& out) const
 
 void LumBubbleCopyWriter::exportTo(QMimeData& mime)
 {
-    const QString head = document ? QString() : emptyDocumentHead();
-    if (head.isEmpty()) {
-        if (!document)
-            startDocument();
+    if (document) {
         document->exportTo(mime);
         return;
     }
-
-    QString html;
-    html.reserve(head.size() + body.size() + RightToLeftParagraphTag.size() + paragraph.size()
-                 + EmptyParagraphTag.size() + ParagraphEnd.size() + DocumentEnd.size());
-    html += head;
-    html += body;
     // A high surrogate still pending could only make the paragraph left to
     // right, which the tag does not mark.
-    appendClosedParagraph(html);
-    html += DocumentEnd;
-
+    appendClosedParagraph(body);
+    body += DocumentEnd;
     mime.setText(plain);
-    mime.setHtml(html);
+    mime.setHtml(body);
 }
 
 QString LumBubbleCopyWriter::emptyDocumentHead()

@@ -11,6 +11,7 @@
 // after all, with everything given so far, and exports that.
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -39,7 +40,8 @@ public:
     // As QTextCursor::insertImage(name).
     void insertImage(const QString& name);
     // As insertText, for the break between two entries, which
-    // takeBackSeparator() may take back again.
+    // takeBackSeparator() may take back again. A separator without a
+    // paragraph break makes the writer build the document.
     void insertSeparator(const QString& text);
     // As the document's undo: called right after insertSeparator(), or after
     // insertions since that left nothing, takes the separator back.
@@ -52,24 +54,32 @@ public:
     bool usesDocument() const;
 
     // Sets the plain text and the HTML on `mime` as LumBubbleCopyDocument::exportTo
-    // does. Should the document's export have another frame than the one
-    // this writer knows, the document is built and exported after all.
+    // does; once, as the last call. Should the document's export have another
+    // frame than the one this writer knows, the copy is built in the document
+    // from the start.
     void exportTo(QMimeData& mime);
 
 private:
     enum class Kind { Text, Written, Image, Separator, TakeBack };
 
-    // One call as it came, to build the document with if it is needed.
+    // One call as it came, to build the document with if it is needed: text
+    // as the characters [start, end) of the plain text (which holds written
+    // text as it came, and other text with its breaks as line feeds: the same
+    // to the document), a picture or a separator as an index into
+    // `imageNames` or `separators`.
     struct Insertion {
         Kind kind;
-        QString text;
+        int start;
+        int end;
     };
 
-    // Where the copy stood before the last separator.
+    // Where the copy stood before the last separator. The open paragraph's
+    // content is not kept: it is where the separator left it, in the
+    // paragraph or, closed, in the body.
     struct Mark {
         int plainSize = 0;
         int bodySize = 0;
-        QString paragraph;
+        int paragraphSize = 0;
         Direction direction = Direction::Undecided;
         char16_t pendingHigh = 0;
     };
@@ -94,7 +104,8 @@ private:
     static QString emptyDocumentHead();
 
     QString plain;
-    // Closed paragraphs as exported, each followed by the export's line feed.
+    // The export's head, then the closed paragraphs as exported, each
+    // followed by the export's line feed.
     QString body;
     // The open paragraph's content as exported.
     QString paragraph;
@@ -104,6 +115,8 @@ private:
     char16_t pendingHigh = 0;
     Mark beforeSeparator;
     std::vector<Insertion> insertions;
+    QStringList imageNames;
+    QStringList separators;
     // Once needed.
     std::unique_ptr<LumBubbleCopyDocument> document;
     std::unique_ptr<QTextCursor> cursor;
