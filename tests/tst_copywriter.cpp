@@ -11,6 +11,8 @@
 #include "LumBubbleCopyFormats.h"
 #include "LumBubbleCopyWriter.h"
 
+#include <QApplication>
+#include <QFont>
 #include <QMimeData>
 #include <QRandomGenerator>
 #include <QRegExp>
@@ -217,6 +219,8 @@ private Q_SLOTS:
     void sameAsDocument_data();
     void sameAsDocument();
     void sameAsDocumentSweep();
+    void sameAsDocumentWhateverTheFont_data();
+    void sameAsDocumentWhateverTheFont();
     void documentTakesOver_data();
     void documentTakesOver();
 
@@ -426,6 +430,55 @@ void tst_CopyWriter::sameAsDocumentSweep()
         QVERIFY2(cm::sameForms(*actual, *expected, difference),
                  qPrintable(describe(insertions) + QStringLiteral("\n") + difference));
     }
+}
+
+void tst_CopyWriter::sameAsDocumentWhateverTheFont_data()
+{
+    QTest::addColumn<QFont>("font");
+
+    QFont pixels(QStringLiteral("DejaVu Serif"));
+    pixels.setPixelSize(13);
+    QFont fraction(QStringLiteral("DejaVu Sans Mono"));
+    fraction.setPointSizeF(10.5);
+    QFont bold;
+    bold.setWeight(QFont::Bold);
+    bold.setItalic(true);
+    QFont listed(QStringLiteral("Foo, Bar"));
+    QFont quoted(QStringLiteral("It's \"quoted\" <&>"));
+    QFont lines;
+    lines.setUnderline(true);
+    lines.setStrikeOut(true);
+    lines.setOverline(true);
+    QFont spaced;
+    spaced.setLetterSpacing(QFont::AbsoluteSpacing, 2);
+    spaced.setCapitalization(QFont::SmallCaps);
+
+    QTest::newRow("the application's") << QApplication::font();
+    QTest::newRow("pixel size") << pixels;
+    QTest::newRow("fractional point size") << fraction;
+    QTest::newRow("bold italic") << bold;
+    QTest::newRow("family list") << listed;
+    QTest::newRow("family with quotes and markup") << quoted;
+    QTest::newRow("underlined, struck out, overlined") << lines;
+    QTest::newRow("letter spacing and small capitals") << spaced;
+}
+
+void tst_CopyWriter::sameAsDocumentWhateverTheFont()
+{
+    QFETCH(QFont, font);
+
+    const QFont before = QApplication::font();
+    QApplication::setFont(font);
+    const Insertions insertions{text("Ann:\n"),  written("one <two>"), text(Separator),
+                                image("p.png"),   written(u("\xD7\xA9\xD7\x9C")), takenBack(),
+                                text(Separator), written("\n")};
+    const std::unique_ptr<QMimeData> expected = throughDocument(insertions);
+    bool usedDocument = false;
+    const std::unique_ptr<QMimeData> actual = throughWriter(insertions, usedDocument);
+    QApplication::setFont(before);
+    QVERIFY(!usedDocument);
+    QString difference;
+    QVERIFY2(cm::sameForms(*actual, *expected, difference), qPrintable(difference));
 }
 
 void tst_CopyWriter::documentTakesOver_data()

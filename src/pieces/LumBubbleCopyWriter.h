@@ -22,11 +22,6 @@ class LumBubbleCopyDocument;
 
 class LumBubbleCopyWriter {
 public:
-    // The paragraph direction the export marks: that of the first character
-    // of strong direction (a surrogate pair counts as one character only
-    // within one run of the document, as the document stores it).
-    enum class Direction { Undecided, LeftToRight, RightToLeft };
-
     LumBubbleCopyWriter();
     ~LumBubbleCopyWriter();
 
@@ -61,6 +56,11 @@ public:
 
 private:
     enum class Kind { Text, Written, Image, Separator, TakeBack };
+
+    // The paragraph direction the export marks: that of the first character
+    // of strong direction (a surrogate pair counts as one character only
+    // within one run of the document, as the document stores it).
+    enum class Direction { Undecided, LeftToRight, RightToLeft };
 
     // One call as it came, to build the document with if it is needed: text
     // as the characters [start, end) of the plain text (which holds written
