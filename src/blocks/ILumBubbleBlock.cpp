@@ -1,9 +1,11 @@
 #include "ILumBubbleBlock.h"
 
+#include "LumBubbleCopyWriter.h"
 #include "LumBubbleLine.h"
 #include "LumBubbleLink.h"
 
 #include <QString>
+#include <QTextCursor>
 
 ILumBubbleBlock::~ILumBubbleBlock() = default;
 
@@ -18,6 +20,11 @@ void ILumBubbleBlock::clearSelection()
 bool ILumBubbleBlock::copySelection(QTextCursor&)
 {
     return false;
+}
+
+bool ILumBubbleBlock::copySelection(LumBubbleCopyWriter& writer)
+{
+    return copySelection(writer.documentCursor());
 }
 
 void ILumBubbleBlock::setSelected(bool)

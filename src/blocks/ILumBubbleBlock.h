@@ -14,6 +14,7 @@
 
 class QFont;
 class QTextCursor;
+class LumBubbleCopyWriter;
 class QTextLayout;
 class LumBubbleLine;
 class LumBubbleLink;
@@ -40,6 +41,10 @@ public:
     virtual void addSelection(int start, int end);
     virtual void clearSelection();
     virtual bool copySelection(QTextCursor& cursor);
+    // The same content written to `writer`; true when anything went in. By
+    // default through the cursor, which makes the writer build the copy in
+    // its document.
+    virtual bool copySelection(LumBubbleCopyWriter& writer);
     virtual void setSelected(bool selected);
     virtual bool isSelected() const;
     virtual QString selectedText() const;

@@ -2,6 +2,7 @@
 
 #include "LumBubbleControlPiece.h"
 #include "LumBubbleControlSize.h"
+#include "LumBubbleCopyWriter.h"
 #include "LumBubbleLine.h"
 #include "LumOleControlInterface.h"
 
@@ -55,6 +56,16 @@ bool LumBubbleControlBlock::copySelection(QTextCursor& cursor)
     embedded->copyImage(format);
     // Only the name goes into the copy; the format's other properties are dropped.
     cursor.insertImage(format.name());
+    return true;
+}
+
+bool LumBubbleControlBlock::copySelection(LumBubbleCopyWriter& writer)
+{
+    if (!embedded->isSelected())
+        return false;
+    QTextImageFormat format;
+    embedded->copyImage(format);
+    writer.insertImage(format.name());
     return true;
 }
 

@@ -22,6 +22,7 @@ public:
     // Inserts the image the control names, when the control reports itself
     // selected.
     bool copySelection(QTextCursor& cursor) override;
+    bool copySelection(LumBubbleCopyWriter& writer) override;
     void setSelected(bool selected) override;
 
     LumOleControlInterface* control() const;

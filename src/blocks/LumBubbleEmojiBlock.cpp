@@ -51,3 +51,8 @@ QString LumBubbleEmojiBlock::selectedText() const
 {
     return selected ? QStringLiteral(" ") : QString();
 }
+
+bool LumBubbleEmojiBlock::copySelection(LumBubbleCopyWriter&)
+{
+    return false;
+}

@@ -16,6 +16,9 @@ public:
     void buildLines(std::vector<LumBubbleLine*>& lines, std::vector<QTextLayout*>& textLayouts, int maxWidth,
                     bool isSelf) override;
     void clearSelection() override;
+    using ILumBubbleBlock::copySelection;
+    // Copies nothing.
+    bool copySelection(LumBubbleCopyWriter& writer) override;
     void setSelected(bool selected) override;
     bool isSelected() const override;
     QString selectedText() const override;

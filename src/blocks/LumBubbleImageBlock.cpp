@@ -60,3 +60,8 @@ std::unique_ptr<LumBubbleLink> LumBubbleImageBlock::link() const
 {
     return std::unique_ptr<LumBubbleLink>(new LumBubbleImageLink(path));
 }
+
+bool LumBubbleImageBlock::copySelection(LumBubbleCopyWriter&)
+{
+    return false;
+}

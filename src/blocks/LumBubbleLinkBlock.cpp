@@ -1,6 +1,7 @@
 #include "LumBubbleLinkBlock.h"
 
 #include "LumBubbleCopyDocument.h"
+#include "LumBubbleCopyWriter.h"
 #include "LumBubbleGlyphs.h"
 #include "LumBubbleLine.h"
 #include "LumBubbleLinkLink.h"
@@ -285,6 +286,15 @@ bool LumBubbleLinkBlock::copySelection(QTextCursor& cursor)
     // Written text: the plain text of a copy gives it back character for
     // character.
     LumBubbleCopyDocument::insertWritten(cursor, s);
+    return true;
+}
+
+bool LumBubbleLinkBlock::copySelection(LumBubbleCopyWriter& writer)
+{
+    const QString s = selectedText();
+    if (s.isEmpty())
+        return false;
+    writer.insertWritten(s);
     return true;
 }
 

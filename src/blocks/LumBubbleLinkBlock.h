@@ -25,6 +25,7 @@ public:
     void addSelection(int start, int end) override;
     void clearSelection() override;
     bool copySelection(QTextCursor& cursor) override;
+    bool copySelection(LumBubbleCopyWriter& writer) override;
     bool isSelected() const override;
     QString selectedText() const override;
     // Links stay underlined whatever the item's font.

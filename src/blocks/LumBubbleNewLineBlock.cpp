@@ -1,5 +1,6 @@
 #include "LumBubbleNewLineBlock.h"
 
+#include "LumBubbleCopyWriter.h"
 #include "LumBubbleLine.h"
 #include "LumBubbleNewLinePiece.h"
 
@@ -42,6 +43,15 @@ bool LumBubbleNewLineBlock::copySelection(QTextCursor& cursor)
     if (s.isEmpty())
         return false;
     cursor.insertText(s);
+    return true;
+}
+
+bool LumBubbleNewLineBlock::copySelection(LumBubbleCopyWriter& writer)
+{
+    const QString s = selectedText();
+    if (s.isEmpty())
+        return false;
+    writer.insertText(s);
     return true;
 }
 

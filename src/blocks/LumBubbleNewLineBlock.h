@@ -18,6 +18,7 @@ public:
                     bool isSelf) override;
     void clearSelection() override;
     bool copySelection(QTextCursor& cursor) override;
+    bool copySelection(LumBubbleCopyWriter& writer) override;
     void setSelected(bool selected) override;
     bool isSelected() const override;
     // "\n" when selected.

@@ -1,6 +1,9 @@
 #include "ILumBubbleItem.h"
 
+#include "LumBubbleCopyWriter.h"
 #include "LumBubbleLink.h"
+
+#include <QTextCursor>
 
 ILumBubbleItem::ILumBubbleItem(int textScale)
     : textScale(textScale)
@@ -20,6 +23,11 @@ void ILumBubbleItem::clearSelection()
 bool ILumBubbleItem::copySelection(QTextCursor&)
 {
     return false;
+}
+
+bool ILumBubbleItem::copySelection(LumBubbleCopyWriter& writer)
+{
+    return copySelection(writer.documentCursor());
 }
 
 void ILumBubbleItem::selectWordAt(int, int)

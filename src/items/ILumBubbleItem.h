@@ -12,6 +12,7 @@
 
 class QPainter;
 class QTextCursor;
+class LumBubbleCopyWriter;
 class LumBubbleLink;
 
 class ILumBubbleItem {
@@ -35,6 +36,10 @@ public:
     virtual void clearSelection();
     // Inserts the selected content at the cursor; true when anything went in.
     virtual bool copySelection(QTextCursor& cursor);
+    // The same content written to `writer`; true when anything went in. By
+    // default through the cursor, which makes the writer build the copy in
+    // its document.
+    virtual bool copySelection(LumBubbleCopyWriter& writer);
     virtual void selectWordAt(int x, int y);
     // Never null: a base LumBubbleLink (kind 4) when nothing lies under p.
     virtual std::unique_ptr<LumBubbleLink> linkAt(const QPoint& p);

@@ -93,3 +93,8 @@ QWidget* LumBubbleControlItem::controlWidget() const
 {
     return control ? control->widget() : nullptr;
 }
+
+bool LumBubbleControlItem::copySelection(LumBubbleCopyWriter&)
+{
+    return false;
+}

@@ -25,6 +25,9 @@ public:
     LumBubbleControlItem& operator=(const LumBubbleControlItem&) = delete;
 
     int type() const override;
+    using ILumBubbleItem::copySelection;
+    // Copies nothing.
+    bool copySelection(LumBubbleCopyWriter& writer) override;
     int height() const override;
     int layout(int width) override;
     void hideControls() override;

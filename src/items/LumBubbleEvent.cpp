@@ -101,3 +101,8 @@ QRectF LumBubbleEvent::backgroundRect() const
 {
     return background;
 }
+
+bool LumBubbleEvent::copySelection(LumBubbleCopyWriter&)
+{
+    return false;
+}

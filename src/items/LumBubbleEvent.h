@@ -24,6 +24,9 @@ public:
     LumBubbleEvent& operator=(const LumBubbleEvent&) = delete;
 
     int type() const override;
+    using ILumBubbleItem::copySelection;
+    // Copies nothing.
+    bool copySelection(LumBubbleCopyWriter& writer) override;
     int height() const override;
     int layout(int width) override;
     // The text, then the background over it; nothing before the first layout.

@@ -116,3 +116,8 @@ QRectF LumBubbleHint::backgroundRect() const
     return QRectF(textOrigin.x() - bgMargin.left(), textOrigin.y() - bgMargin.top(),
                   textWidth + bgMargin.right() + bgMargin.left(), textHeight + bgMargin.bottom() + bgMargin.top());
 }
+
+bool LumBubbleHint::copySelection(LumBubbleCopyWriter&)
+{
+    return false;
+}

@@ -25,6 +25,9 @@ public:
     LumBubbleHint& operator=(const LumBubbleHint&) = delete;
 
     int type() const override;
+    using ILumBubbleItem::copySelection;
+    // Copies nothing.
+    bool copySelection(LumBubbleCopyWriter& writer) override;
     int height() const override;
     int layout(int width) override;
     // The text, then the background over it; nothing before the first layout.

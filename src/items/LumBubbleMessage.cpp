@@ -1,6 +1,7 @@
 #include "LumBubbleMessage.h"
 
 #include "ILumBubbleBlock.h"
+#include "LumBubbleCopyWriter.h"
 #include "LumBubbleLine.h"
 #include "LumBubbleLinePiece.h"
 #include "LumBubbleLink.h"
@@ -474,5 +475,17 @@ bool LumBubbleMessage::copySelection(QTextCursor& cursor)
     }
     for (const auto& block : blocks)
         any = block->copySelection(cursor) || any;
+    return any;
+}
+
+bool LumBubbleMessage::copySelection(LumBubbleCopyWriter& writer)
+{
+    bool any = false;
+    if (selectedFromAbove) {
+        writer.insertText(info.copyHeader + QLatin1Char('\n'));
+        any = true;
+    }
+    for (const auto& block : blocks)
+        any = block->copySelection(writer) || any;
     return any;
 }

@@ -41,6 +41,7 @@ public:
     void select(const QPoint& from, const QPoint& to, std::vector<QRect>& rects) override;
     void clearSelection() override;
     bool copySelection(QTextCursor& cursor) override;
+    bool copySelection(LumBubbleCopyWriter& writer) override;
     void selectWordAt(int x, int y) override;
     std::unique_ptr<LumBubbleLink> linkAt(const QPoint& p) override;
     int height() const override;

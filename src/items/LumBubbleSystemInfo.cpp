@@ -228,3 +228,8 @@ std::unique_ptr<LumBubbleLink> LumBubbleSystemInfo::linkAt(const QPoint& p)
     ensureLines();
     return LumBubbleLine::linkAt(lines, contentPoint(p));
 }
+
+bool LumBubbleSystemInfo::copySelection(LumBubbleCopyWriter&)
+{
+    return false;
+}

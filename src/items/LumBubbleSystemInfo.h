@@ -34,6 +34,9 @@ public:
     LumBubbleSystemInfo& operator=(const LumBubbleSystemInfo&) = delete;
 
     int type() const override;
+    using ILumBubbleItem::copySelection;
+    // Copies nothing.
+    bool copySelection(LumBubbleCopyWriter& writer) override;
     std::unique_ptr<LumBubbleLink> linkAt(const QPoint& p) override;
     int height() const override;
     int layout(int width) override;

@@ -4,28 +4,51 @@
 
 #include <QImage>
 #include <QMimeData>
-#include <QRegExp>
 #include <QVariant>
 
 namespace {
-// Built once and kept: the patterns are fixed, and only the GUI thread
-// copies, so sharing their match state is safe.
-QRegExp& styleAttribute()
+// The attribute and the tag that the editor format and the picture look for.
+// Their letters match in either case (ASCII only); everything else exactly.
+const QLatin1String StyleName("style");
+const QLatin1String ImageTagStart("<img");
+const QLatin1String SourceName(" src=");
+constexpr char16_t Quote = u'"';
+constexpr char16_t TagOpen = u'<';
+constexpr char16_t TagClose = u'>';
+constexpr char16_t Equals = u'=';
+
+char16_t asciiLower(char16_t u)
 {
-    static QRegExp re(QStringLiteral("style=\"[^><\"]*\""), Qt::CaseInsensitive, QRegExp::RegExp);
-    return re;
+    return (u >= u'A' && u <= u'Z') ? char16_t(u - u'A' + u'a') : u;
 }
 
-QRegExp& imageTag()
+// `text` holds `word` (lower case) at `at`, its letters in either case.
+bool holdsAt(QStringView text, int at, QLatin1String word)
 {
-    static QRegExp re(QStringLiteral("<img[^>]? src=[^>]*>"), Qt::CaseInsensitive, QRegExp::RegExp);
-    return re;
+    if (at < 0 || at + word.size() > text.size())
+        return false;
+    for (int k = 0; k < word.size(); ++k) {
+        if (asciiLower(text.at(at + k).unicode()) != char16_t(word.at(k).unicode()))
+            return false;
+    }
+    return true;
 }
 
-QRegExp& quotedText()
+// The length of a style attribute (style="…", no quote or angle bracket
+// inside) whose opening quote is at `quote`; 0 when there is none.
+int styleAttributeAt(QStringView text, int quote)
 {
-    static QRegExp re(QStringLiteral("\".*\""), Qt::CaseInsensitive, QRegExp::RegExp);
-    return re;
+    const int start = quote - StyleName.size() - 1;
+    if (start < 0 || text.at(quote - 1).unicode() != Equals || !holdsAt(text, start, StyleName))
+        return 0;
+    for (int k = quote + 1; k < text.size(); ++k) {
+        const char16_t u = text.at(k).unicode();
+        if (u == Quote)
+            return k + 1 - start;
+        if (u == TagOpen || u == TagClose)
+            return 0;
+    }
+    return 0;
 }
 
 // The value of an ASCII digit of a character reference, -1 for anything else.
@@ -50,22 +73,57 @@ const QString& LumBubbleCopyFormats::editorFormat()
 
 QString LumBubbleCopyFormats::withoutStyles(const QString& html)
 {
-    QString cleaned = html;
-    cleaned.replace(styleAttribute(), QString());
+    const QStringView text(html);
+    QString cleaned;
+    cleaned.reserve(html.size());
+    int done = 0;
+    // Every attribute has an opening quote six characters in.
+    int quote = text.indexOf(QChar(Quote), StyleName.size() + 1);
+    while (quote >= 0) {
+        const int length = styleAttributeAt(text, quote);
+        if (length > 0) {
+            const int start = quote - StyleName.size() - 1;
+            cleaned += text.mid(done, start - done);
+            done = start + length;
+            quote = text.indexOf(QChar(Quote), done + StyleName.size() + 1);
+        } else {
+            quote = text.indexOf(QChar(Quote), quote + 1);
+        }
+    }
+    if (done == 0)
+        return html;
+    cleaned += text.mid(done);
     return cleaned;
 }
 
 bool LumBubbleCopyFormats::firstImageName(const QString& html, QString& fileName)
 {
-    QRegExp& tag = imageTag();
-    if (tag.indexIn(html, 0) < 0)
+    const QStringView text(html);
+    QStringView tag;
+    for (int at = text.indexOf(QChar(TagOpen)); at >= 0 && tag.isEmpty(); at = text.indexOf(QChar(TagOpen), at + 1)) {
+        if (!holdsAt(text, at, ImageTagStart))
+            continue;
+        // One character, but no tag end, may stand between the name and the source.
+        const int afterName = at + ImageTagStart.size();
+        const bool source = holdsAt(text, afterName, SourceName)
+            || (afterName < text.size() && text.at(afterName).unicode() != TagClose
+                && holdsAt(text, afterName + 1, SourceName));
+        if (!source)
+            continue;
+        const int end = text.indexOf(QChar(TagClose), afterName);
+        if (end < 0)
+            continue;
+        tag = text.mid(at, end + 1 - at);
+    }
+    if (tag.isEmpty())
         return false;
-    const QString matchedTag = tag.cap(0);
-    QRegExp& quoted = quotedText();
-    if (quoted.indexIn(matchedTag, 0) < 0)
+    // From the tag's first double quote to its last.
+    const int first = tag.indexOf(QChar(Quote));
+    const int last = tag.lastIndexOf(QChar(Quote));
+    if (first < 0 || last == first)
         return false;
-    QString quotedName = quoted.cap(0);
-    quotedName.replace(QStringLiteral("\""), QString(), Qt::CaseSensitive);
+    QString quotedName = tag.mid(first, last + 1 - first).toString();
+    quotedName.remove(QChar(Quote));
     // The export escapes the name as attribute text.
     fileName = withoutEntities(quotedName);
     return true;

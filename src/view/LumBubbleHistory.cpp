@@ -5,6 +5,7 @@
 #include "LumBubbleControlBlock.h"
 #include "LumBubbleControlItem.h"
 #include "LumBubbleCopyDocument.h"
+#include "LumBubbleCopyWriter.h"
 #include "LumBubbleEmojiBlock.h"
 #include "LumBubbleEvent.h"
 #include "LumBubbleHint.h"
@@ -427,6 +428,26 @@ bool LumBubbleHistory::hasSelection() const
 }
 
 QMimeData* LumBubbleHistory::selectedMimeData()
+{
+    LumBubbleCopyWriter writer;
+    bool copied = false;
+    // As in selectedDocumentMimeData(), insertion for insertion.
+    for (int i : LumBubbleIndexSet::united(touched, watched)) {
+        const bool separated = copied;
+        if (separated)
+            writer.insertSeparator(ItemSeparator);
+        if (items[i]->copySelection(writer))
+            copied = true;
+        else if (separated)
+            writer.takeBackSeparator();
+    }
+
+    auto* mime = new QMimeData();
+    writer.exportTo(*mime);
+    return mime;
+}
+
+QMimeData* LumBubbleHistory::selectedDocumentMimeData()
 {
     LumBubbleCopyDocument document;
     QTextCursor cursor(&document);

@@ -69,6 +69,10 @@ public:
     // A new mime object holding the selection as plain text and HTML; the
     // caller owns it.
     QMimeData* selectedMimeData();
+    // The same, built in a rich-text document through a cursor, as every
+    // item and block can insert: what selectedMimeData() gives without
+    // building the document.
+    QMimeData* selectedDocumentMimeData();
 
     // Removing.
     void clearMessages();
