@@ -43,6 +43,11 @@ public:
     virtual void setSelected(bool selected);
     virtual bool isSelected() const;
     virtual QString selectedText() const;
+    // Leaves the block as a drag from above its item to below it would, had
+    // the item laid it out (its pieces would then cover every line whole),
+    // without its pieces. False when the block cannot tell without them; it
+    // is left unchanged then.
+    virtual bool selectWhole();
     // The item's font, given once when the block is added, before any layout.
     virtual void setFont(const QFont& font);
     virtual std::unique_ptr<LumBubbleLink> link() const;

@@ -17,6 +17,7 @@ public:
                     bool isSelf) override;
     void clearSelection() override;
     void setSelected(bool selected) override;
+    bool selectWhole() override;
     bool isSelected() const override;
     QString selectedText() const override;
 

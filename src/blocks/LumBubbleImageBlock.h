@@ -18,6 +18,7 @@ public:
                     bool isSelf) override;
     void clearSelection() override;
     void setSelected(bool selected) override;
+    bool selectWhole() override;
     bool isSelected() const override;
     QString selectedText() const override;
     std::unique_ptr<LumBubbleLink> link() const override;

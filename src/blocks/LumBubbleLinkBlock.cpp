@@ -277,6 +277,22 @@ void LumBubbleLinkBlock::clearSelection()
     selEnd = 0;
 }
 
+bool LumBubbleLinkBlock::selectWhole()
+{
+    // A line is no wider than the line limit but for its trailing blanks:
+    // past x 32767, which stands for the line's end, a drag would stop short
+    // of a line's last characters. Long runs of blanks are left to it.
+    int run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() ? run + 1 : 0;
+        if (run > LongestWholeBlankRun)
+            return false;
+    }
+    if (!text.isEmpty())
+        addSelection(0, text.length());
+    return true;
+}
+
 bool LumBubbleLinkBlock::copySelection(QTextCursor& cursor)
 {
     const QString s = selectedText();

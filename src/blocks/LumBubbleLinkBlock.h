@@ -24,6 +24,11 @@ public:
     // Widens the selected range to take in [start, end).
     void addSelection(int start, int end) override;
     void clearSelection() override;
+    // Every character; empty text stays unselected, as its one empty text
+    // line selects nothing.
+    bool selectWhole() override;
+    // Blanks in a row that selectWhole() still vouches for.
+    static constexpr int LongestWholeBlankRun = 64;
     bool copySelection(QTextCursor& cursor) override;
     bool isSelected() const override;
     QString selectedText() const override;

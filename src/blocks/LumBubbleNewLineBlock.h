@@ -19,6 +19,7 @@ public:
     void clearSelection() override;
     bool copySelection(QTextCursor& cursor) override;
     void setSelected(bool selected) override;
+    bool selectWhole() override;
     bool isSelected() const override;
     // "\n" when selected.
     QString selectedText() const override;
