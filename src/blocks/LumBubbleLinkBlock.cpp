@@ -208,6 +208,7 @@ LumBubbleLinkBlock::LumBubbleLinkBlock(const QString& text, const QString& key)
     , selStart(text.length())
     , selEnd(0)
     , selected(false)
+    , selectableWhole(!hasLongBlankRun(text))
 {
 }
 
@@ -279,18 +280,32 @@ void LumBubbleLinkBlock::clearSelection()
 
 bool LumBubbleLinkBlock::selectWhole()
 {
-    // A line is no wider than the line limit but for its trailing blanks:
-    // past x 32767, which stands for the line's end, a drag would stop short
-    // of a line's last characters. Long runs of blanks are left to it.
-    int run = 0;
-    for (const QChar c : text) {
-        run = c.isSpace() ? run + 1 : 0;
-        if (run > LongestWholeBlankRun)
-            return false;
-    }
+    if (!selectableWhole)
+        return false;
     if (!text.isEmpty())
         addSelection(0, text.length());
     return true;
+}
+
+bool LumBubbleLinkBlock::hasLongBlankRun(const QString& text)
+{
+    // A longer run holds one of every (LongestWholeBlankRun + 1)th
+    // characters, so only those need a look.
+    const QChar* c = text.constData();
+    const int n = text.length();
+    for (int i = LongestWholeBlankRun; i < n; i += LongestWholeBlankRun + 1) {
+        if (!c[i].isSpace())
+            continue;
+        int first = i;
+        while (first > 0 && c[first - 1].isSpace())
+            --first;
+        int last = i + 1;
+        while (last < n && c[last].isSpace())
+            ++last;
+        if (last - first > LongestWholeBlankRun)
+            return true;
+    }
+    return false;
 }
 
 bool LumBubbleLinkBlock::copySelection(QTextCursor& cursor)

@@ -25,7 +25,10 @@ public:
     void addSelection(int start, int end) override;
     void clearSelection() override;
     // Every character; empty text stays unselected, as its one empty text
-    // line selects nothing.
+    // line selects nothing. A line is no wider than the line limit but for
+    // its trailing blanks: past x 32767, which stands for the line's end, a
+    // drag would stop short of a line's last characters, so text with long
+    // runs of blanks is left to its pieces.
     bool selectWhole() override;
     // Blanks in a row that selectWhole() still vouches for.
     static constexpr int LongestWholeBlankRun = 64;
@@ -53,4 +56,10 @@ protected:
     int selStart;
     int selEnd;
     bool selected;
+    // Known at construction, since the text never changes: no run of more
+    // than LongestWholeBlankRun blanks.
+    bool selectableWhole;
+
+private:
+    static bool hasLongBlankRun(const QString& text);
 };

@@ -448,13 +448,19 @@ bool LumBubbleMessage::coversEveryLine(const QPoint& from, const QPoint& to) con
     const LumBubbleMessageStyle& s = style();
     // Lines begin at content y 0 and end above the bubble's padding, which
     // the bubble's height includes; the content lies this far down the item.
-    const int contentTop = s.margin.top() + s.wholeMarginTop + contentOffsetY() + nameLineHeight();
-    const int belowContent = s.margin.bottom() + s.wholeMarginBottom + (info.hasBubble ? s.padding.bottom() : 0);
+    if (from.y() >= 0 || to.y() < itemHeight || holdsControls)
+        return false;
     // Pieces reach no further right than the line limit (text by its
     // tolerance); the end-of-line marker must lie beyond them.
-    const bool endMarkerBeyond = contentWidth <= WholeLineLimit;
-    return from.y() < 0 && to.y() >= itemHeight && contentTop >= 0 && belowContent >= 0 && endMarkerBeyond
-        && !holdsControls;
+    if (contentWidth > WholeLineLimit)
+        return false;
+    const int belowContent = s.margin.bottom() + s.wholeMarginBottom + (info.hasBubble ? s.padding.bottom() : 0);
+    if (belowContent < 0)
+        return false;
+    // The name line is never of negative height; its metrics are looked up
+    // only when the rest does not settle it.
+    const int contentTop = s.margin.top() + s.wholeMarginTop + contentOffsetY();
+    return contentTop >= 0 || contentTop + nameLineHeight() >= 0;
 }
 
 bool LumBubbleMessage::selectWhole(const QPoint& from, const QPoint& to, std::vector<QRect>& rects)
