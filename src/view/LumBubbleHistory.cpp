@@ -408,13 +408,15 @@ void LumBubbleHistory::selectSpan(const QPoint& a, const QPoint& b, std::vector<
             reselect(i, false);
         for (int i = std::max(wholeEnd, begin); i < end; ++i)
             reselect(i, false);
-        // Newly covered wholly.
         const int keptBegin = std::max(wholeBegin, last.wholeBegin);
         const int keptEnd = std::max(keptBegin, std::min(wholeEnd, last.wholeEnd));
+        // Newly covered wholly; those the last selection did not touch hold
+        // nothing to clear.
+        auto held = [&](int i) { return (i >= last.spanBegin && i < last.spanEnd) || watched.contains(i); };
         for (int i = wholeBegin; i < std::min(wholeEnd, keptBegin); ++i)
-            selectInSpan(i, true, true, next);
+            selectInSpan(i, true, held(i), next);
         for (int i = std::max(wholeBegin, keptEnd); i < wholeEnd; ++i)
-            selectInSpan(i, true, true, next);
+            selectInSpan(i, true, held(i), next);
         // Covered wholly before and now: only what went through its lines.
         for (int i : LumBubbleIndexSet::united(last.exactWhole, watched)) {
             if (i >= keptBegin && i < keptEnd)
