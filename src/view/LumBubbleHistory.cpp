@@ -367,68 +367,78 @@ void LumBubbleHistory::selectSpan(const QPoint& a, const QPoint& b, std::vector<
     next.wholeEnd = int(std::upper_bound(first + 1, tops.end(), to.y()) - (first + 1));
     if (next.wholeEnd <= next.wholeBegin)
         next.wholeBegin = next.wholeEnd = next.spanBegin;
+    if (keptValid)
+        selectFromKept(next);
+    else
+        selectAfresh(next);
+    std::stable_sort(next.exactRects.begin(), next.exactRects.end(),
+                     [](const std::pair<int, QRect>& x, const std::pair<int, QRect>& y) { return x.first < y.first; });
+    touched.assignRange(next.spanBegin, next.spanEnd);
+    kept = std::move(next);
+    keptValid = true;
+    spanRects(kept, rects, exact);
+}
+
+void LumBubbleHistory::selectAfresh(RangeSelection& next)
+{
+    // Every item is cleared first; only these can hold anything to clear.
+    for (int i : LumBubbleIndexSet::united(touched, watched))
+        items[i]->clearSelection();
+    for (int i = next.spanBegin; i < next.spanEnd; ++i)
+        selectInSpan(i, i >= next.wholeBegin && i < next.wholeEnd, false, next);
+}
+
+void LumBubbleHistory::selectFromKept(RangeSelection& next)
+{
+    // What stays covered wholly keeps its state.
+    const RangeSelection& last = kept;
     const int begin = next.spanBegin;
     const int end = next.spanEnd;
     const int wholeBegin = next.wholeBegin;
     const int wholeEnd = next.wholeEnd;
+    const bool samePoints = next.from == last.from && next.to == last.to;
+    auto inLastSpan = [&last](int i) { return i >= last.spanBegin && i < last.spanEnd; };
 
-    if (!keptValid) {
-        // Afresh: every item is cleared first; only these can hold anything
-        // to clear.
-        for (int i : LumBubbleIndexSet::united(touched, watched))
+    // Left the span.
+    for (int i = last.spanBegin; i < std::min(last.spanEnd, begin); ++i)
+        items[i]->clearSelection();
+    for (int i = std::max(last.spanBegin, end); i < last.spanEnd; ++i)
+        items[i]->clearSelection();
+    // Every pass clears these, wherever they are.
+    for (int i : watched.values()) {
+        if ((i < begin || i >= end) && !inLastSpan(i))
             items[i]->clearSelection();
-        for (int i = begin; i < end; ++i)
-            selectInSpan(i, i >= wholeBegin && i < wholeEnd, false, next);
-    } else {
-        // From the last selection: what stays covered wholly keeps its state.
-        const RangeSelection& last = kept;
-        const bool samePoints = from == last.from && to == last.to;
-        auto inSpan = [&](int i) { return i >= begin && i < end; };
-        // Left the span.
-        for (int i = last.spanBegin; i < std::min(last.spanEnd, begin); ++i)
-            items[i]->clearSelection();
-        for (int i = std::max(last.spanBegin, end); i < last.spanEnd; ++i)
-            items[i]->clearSelection();
-        // Every pass clears these, wherever they are.
-        for (int i : watched.values()) {
-            if (!inSpan(i) && !(i >= last.spanBegin && i < last.spanEnd))
-                items[i]->clearSelection();
-        }
-        auto reselect = [&](int i, bool whole) {
-            if (samePoints && !watched.contains(i)) {
-                keepExactRects(i, next);
-                if (whole)
-                    next.exactWhole.insert(i);
-            } else {
-                selectInSpan(i, whole, true, next);
-            }
-        };
-        // The ends of the span depend on where the points lie.
-        for (int i = begin; i < wholeBegin; ++i)
-            reselect(i, false);
-        for (int i = std::max(wholeEnd, begin); i < end; ++i)
-            reselect(i, false);
-        const int keptBegin = std::max(wholeBegin, last.wholeBegin);
-        const int keptEnd = std::max(keptBegin, std::min(wholeEnd, last.wholeEnd));
-        // Newly covered wholly; those the last selection did not touch hold
-        // nothing to clear.
-        auto held = [&](int i) { return (i >= last.spanBegin && i < last.spanEnd) || watched.contains(i); };
-        for (int i = wholeBegin; i < std::min(wholeEnd, keptBegin); ++i)
-            selectInSpan(i, true, held(i), next);
-        for (int i = std::max(wholeBegin, keptEnd); i < wholeEnd; ++i)
-            selectInSpan(i, true, held(i), next);
-        // Covered wholly before and now: only what went through its lines.
-        for (int i : LumBubbleIndexSet::united(last.exactWhole, watched)) {
-            if (i >= keptBegin && i < keptEnd)
-                reselect(i, true);
-        }
     }
-    std::stable_sort(next.exactRects.begin(), next.exactRects.end(),
-                     [](const std::pair<int, QRect>& x, const std::pair<int, QRect>& y) { return x.first < y.first; });
-    touched.assignRange(begin, end);
-    kept = std::move(next);
-    keptValid = true;
-    spanRects(kept, rects, exact);
+    // Selected again through their lines, unless the points are those of the
+    // last pass, which left what they would leave.
+    auto reselect = [&](int i, bool whole) {
+        if (samePoints && !watched.contains(i)) {
+            keepExactRects(i, next);
+            if (whole)
+                next.exactWhole.insert(i);
+        } else {
+            selectInSpan(i, whole, true, next);
+        }
+    };
+    // The ends of the span depend on where the points lie.
+    for (int i = begin; i < wholeBegin; ++i)
+        reselect(i, false);
+    for (int i = std::max(wholeEnd, begin); i < end; ++i)
+        reselect(i, false);
+    // Newly covered wholly; those the last selection did not touch hold
+    // nothing to clear.
+    const int keptBegin = std::max(wholeBegin, last.wholeBegin);
+    const int keptEnd = std::max(keptBegin, std::min(wholeEnd, last.wholeEnd));
+    auto held = [&](int i) { return inLastSpan(i) || watched.contains(i); };
+    for (int i = wholeBegin; i < std::min(wholeEnd, keptBegin); ++i)
+        selectInSpan(i, true, held(i), next);
+    for (int i = std::max(wholeBegin, keptEnd); i < wholeEnd; ++i)
+        selectInSpan(i, true, held(i), next);
+    // Covered wholly before and now: only what went through its lines.
+    for (int i : LumBubbleIndexSet::united(last.exactWhole, watched)) {
+        if (i >= keptBegin && i < keptEnd)
+            reselect(i, true);
+    }
 }
 
 void LumBubbleHistory::selectInSpan(int index, bool whole, bool clear, RangeSelection& next)

@@ -164,6 +164,10 @@ private:
         QRect coarse;
     };
     void selectSpan(const QPoint& a, const QPoint& b, std::vector<QRect>& rects, bool exact);
+    // The two ways to the selection `next` describes: clearing all that may
+    // hold a selection, or changing only what differs from `kept`.
+    void selectAfresh(RangeSelection& next);
+    void selectFromKept(RangeSelection& next);
     // Clears the item first when `clear`; `whole` when the drag covers it.
     void selectInSpan(int index, bool whole, bool clear, RangeSelection& next);
     // Keeps the rectangles the last pass gave for the item.
