@@ -43,14 +43,17 @@ public:
     virtual void setSelected(bool selected);
     virtual bool isSelected() const;
     virtual QString selectedText() const;
+    // The item's font, given once when the block is added, before any layout.
+    virtual void setFont(const QFont& font);
+    virtual std::unique_ptr<LumBubbleLink> link() const;
+
+    // Added after the operations above, which keep their order.
+    //
     // Leaves the block as a drag from above its item to below it would, had
     // the item laid it out (its pieces would then cover every line whole),
     // without its pieces. False when the block cannot tell without them; it
     // is left unchanged then.
     virtual bool selectWhole();
-    // The item's font, given once when the block is added, before any layout.
-    virtual void setFont(const QFont& font);
-    virtual std::unique_ptr<LumBubbleLink> link() const;
 
 protected:
     // A text piece may overhang the line limit by this many pixels before it

@@ -32,15 +32,6 @@ public:
     // `from` is not below `to` (on equal y, not right of it); from.y < 0 when
     // the drag began above the item. Appends one rectangle per touched line.
     virtual void select(const QPoint& from, const QPoint& to, std::vector<QRect>& rects);
-    // The same, for a drag that began above the item and ends below it. An
-    // item may mark itself wholly selected without a layout and leave out the
-    // rectangles: it answers true then, and wholeSelectionRects() gives them
-    // on demand; they lie in the rows from 0 to height(), both included. By
-    // default: select(), and false.
-    virtual bool selectWhole(const QPoint& from, const QPoint& to, std::vector<QRect>& rects);
-    // The rectangles select() gives for a drag over the whole item, as laid
-    // out now; for items whose selectWhole() left them out.
-    virtual void wholeSelectionRects(std::vector<QRect>& rects);
     virtual void clearSelection();
     // Inserts the selected content at the cursor; true when anything went in.
     virtual bool copySelection(QTextCursor& cursor);
@@ -57,6 +48,18 @@ public:
     virtual void hideControls();
     // Leaves the painter's transformation exactly as it found it.
     virtual void paint(QPainter* painter) = 0;
+
+    // Added after the operations above, which keep their order.
+    //
+    // select(), for a drag that began above the item and ends below it. An
+    // item may mark itself wholly selected without a layout and leave out the
+    // rectangles: it answers true then, and wholeSelectionRects() gives them
+    // on demand; they lie in the rows from 0 to height(), both included. By
+    // default: select(), and false.
+    virtual bool selectWhole(const QPoint& from, const QPoint& to, std::vector<QRect>& rects);
+    // The rectangles select() gives for a drag over the whole item, as laid
+    // out now; for items whose selectWhole() left them out.
+    virtual void wholeSelectionRects(std::vector<QRect>& rects);
 
 protected:
     const int textScale;

@@ -14,6 +14,10 @@
 // laid out yet; the others would answer with the height they have. The same
 // items, with those that hold a selection, are the only ones that can have
 // anything to hide, clear or copy, so only they are told.
+//
+// A range selection is kept, so that the next one (a drag's next move)
+// changes only the items whose part differs; items it covers wholly are
+// marked by selectWhole(), which for messages needs no layout.
 
 #include "LumBubbleIndexSet.h"
 #include "SystemInfoMessageInfo.h"
