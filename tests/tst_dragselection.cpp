@@ -16,7 +16,6 @@
 #include "LumBubbleLayoutRetention.h"
 #include "LumBubbleLine.h"
 #include "LumBubbleMessage.h"
-#include "LumBubbleMessageStyle.h"
 #include "LumBubbleTextBlock.h"
 #include "MouseEvents.h"
 #include "SelectionConversation.h"

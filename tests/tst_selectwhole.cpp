@@ -45,16 +45,15 @@ QStringList stateOf(const QStringList& state, int index)
     return out;
 }
 
-// The item's part of its drag rectangles, however it gave them.
-std::vector<QRect> wholeRects(ILumBubbleItem& item, const QPoint& from, const QPoint& to, bool* leftOut)
+// The item's part of its drag rectangles, however it gave them; `given`
+// are those selectWhole() gave itself.
+std::vector<QRect> wholeRects(ILumBubbleItem& item, const QPoint& from, const QPoint& to, bool* leftOut,
+                              std::vector<QRect>* given)
 {
-    std::vector<QRect> rects;
-    *leftOut = item.selectWhole(from, to, rects);
-    if (*leftOut) {
-        if (!rects.empty())
-            return {QRect(-1, -1, 0, 0)}; // left out means none given
+    *leftOut = item.selectWhole(from, to, *given);
+    std::vector<QRect> rects = *given;
+    if (*leftOut)
         item.wholeSelectionRects(rects);
-    }
     return rects;
 }
 
@@ -149,7 +148,8 @@ void tst_SelectWhole::sameAsDragThroughTheLines()
         std::vector<QRect> expected;
         throughLines->select(from, to, expected);
         bool leftOut = false;
-        const std::vector<QRect> rects = wholeRects(*whole, from, to, &leftOut);
+        std::vector<QRect> given;
+        const std::vector<QRect> rects = wholeRects(*whole, from, to, &leftOut, &given);
 
         const QString drag = QStringLiteral("from (%1, %2) to (%3, %4)")
                                  .arg(from.x())
@@ -157,6 +157,8 @@ void tst_SelectWhole::sameAsDragThroughTheLines()
                                  .arg(to.x())
                                  .arg(to.y());
         QVERIFY2(leftOut == withoutLines, qPrintable(drag));
+        // Left out means none given.
+        QVERIFY2(!leftOut || given.empty(), qPrintable(drag));
         const QStringList state = conversation.state();
         QCOMPARE(stateOf(state, 1), stateOf(state, 0));
         QVERIFY2(rects == expected, qPrintable(drag));
