@@ -41,6 +41,11 @@ QString ILumBubbleBlock::selectedText() const
     return QString();
 }
 
+bool ILumBubbleBlock::selectWhole()
+{
+    return false;
+}
+
 void ILumBubbleBlock::setFont(const QFont&)
 {
 }

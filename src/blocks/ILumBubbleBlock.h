@@ -52,6 +52,14 @@ public:
     virtual void setFont(const QFont& font);
     virtual std::unique_ptr<LumBubbleLink> link() const;
 
+    // Added after the operations above, which keep their order.
+    //
+    // Leaves the block as a drag from above its item to below it would, had
+    // the item laid it out (its pieces would then cover every line whole),
+    // without its pieces. False when the block cannot tell without them; it
+    // is left unchanged then.
+    virtual bool selectWhole();
+
 protected:
     // A text piece may overhang the line limit by this many pixels before it
     // moves to a new line.

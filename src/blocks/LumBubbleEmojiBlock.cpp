@@ -42,6 +42,12 @@ void LumBubbleEmojiBlock::setSelected(bool s)
     selected = s;
 }
 
+bool LumBubbleEmojiBlock::selectWhole()
+{
+    setSelected(true);
+    return true;
+}
+
 bool LumBubbleEmojiBlock::isSelected() const
 {
     return selected;

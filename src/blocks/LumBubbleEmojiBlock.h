@@ -20,6 +20,7 @@ public:
     // Copies nothing.
     bool copySelection(LumBubbleCopyWriter& writer) override;
     void setSelected(bool selected) override;
+    bool selectWhole() override;
     bool isSelected() const override;
     QString selectedText() const override;
 

@@ -46,6 +46,12 @@ void LumBubbleImageBlock::setSelected(bool s)
     selected = s;
 }
 
+bool LumBubbleImageBlock::selectWhole()
+{
+    setSelected(true);
+    return true;
+}
+
 bool LumBubbleImageBlock::isSelected() const
 {
     return selected;

@@ -209,6 +209,7 @@ LumBubbleLinkBlock::LumBubbleLinkBlock(const QString& text, const QString& key)
     , selStart(text.length())
     , selEnd(0)
     , selected(false)
+    , selectableWhole(!hasLongBlankRun(text))
 {
 }
 
@@ -276,6 +277,36 @@ void LumBubbleLinkBlock::clearSelection()
     selected = false;
     selStart = text.length();
     selEnd = 0;
+}
+
+bool LumBubbleLinkBlock::selectWhole()
+{
+    if (!selectableWhole)
+        return false;
+    if (!text.isEmpty())
+        addSelection(0, text.length());
+    return true;
+}
+
+bool LumBubbleLinkBlock::hasLongBlankRun(const QString& text)
+{
+    // A longer run holds one of every (LongestWholeBlankRun + 1)th
+    // characters, so only those need a look.
+    const QChar* c = text.constData();
+    const int n = text.length();
+    for (int i = LongestWholeBlankRun; i < n; i += LongestWholeBlankRun + 1) {
+        if (!c[i].isSpace())
+            continue;
+        int first = i;
+        while (first > 0 && c[first - 1].isSpace())
+            --first;
+        int last = i + 1;
+        while (last < n && c[last].isSpace())
+            ++last;
+        if (last - first > LongestWholeBlankRun)
+            return true;
+    }
+    return false;
 }
 
 bool LumBubbleLinkBlock::copySelection(QTextCursor& cursor)

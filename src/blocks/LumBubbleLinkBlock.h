@@ -24,6 +24,14 @@ public:
     // Widens the selected range to take in [start, end).
     void addSelection(int start, int end) override;
     void clearSelection() override;
+    // Every character; empty text stays unselected, as its one empty text
+    // line selects nothing. A line is no wider than the line limit but for
+    // its trailing blanks: past x 32767, which stands for the line's end, a
+    // drag would stop short of a line's last characters, so text with long
+    // runs of blanks is left to its pieces.
+    bool selectWhole() override;
+    // Blanks in a row that selectWhole() still vouches for.
+    static constexpr int LongestWholeBlankRun = 64;
     bool copySelection(QTextCursor& cursor) override;
     bool copySelection(LumBubbleCopyWriter& writer) override;
     bool isSelected() const override;
@@ -49,4 +57,10 @@ protected:
     int selStart;
     int selEnd;
     bool selected;
+    // Known at construction, since the text never changes: no run of more
+    // than LongestWholeBlankRun blanks.
+    bool selectableWhole;
+
+private:
+    static bool hasLongBlankRun(const QString& text);
 };

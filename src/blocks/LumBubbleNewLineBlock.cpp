@@ -60,6 +60,12 @@ void LumBubbleNewLineBlock::setSelected(bool value)
     selected = value;
 }
 
+bool LumBubbleNewLineBlock::selectWhole()
+{
+    setSelected(true);
+    return true;
+}
+
 bool LumBubbleNewLineBlock::isSelected() const
 {
     return selected;

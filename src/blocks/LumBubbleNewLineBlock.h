@@ -20,6 +20,7 @@ public:
     bool copySelection(QTextCursor& cursor) override;
     bool copySelection(LumBubbleCopyWriter& writer) override;
     void setSelected(bool selected) override;
+    bool selectWhole() override;
     bool isSelected() const override;
     // "\n" when selected.
     QString selectedText() const override;

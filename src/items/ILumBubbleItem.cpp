@@ -16,6 +16,16 @@ void ILumBubbleItem::select(const QPoint&, const QPoint&, std::vector<QRect>&)
 {
 }
 
+bool ILumBubbleItem::selectWhole(const QPoint& from, const QPoint& to, std::vector<QRect>& rects)
+{
+    select(from, to, rects);
+    return false;
+}
+
+void ILumBubbleItem::wholeSelectionRects(std::vector<QRect>&)
+{
+}
+
 void ILumBubbleItem::clearSelection()
 {
 }

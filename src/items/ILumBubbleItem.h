@@ -54,6 +54,18 @@ public:
     // Leaves the painter's transformation exactly as it found it.
     virtual void paint(QPainter* painter) = 0;
 
+    // Added after the operations above, which keep their order.
+    //
+    // select(), for a drag that began above the item and ends below it. An
+    // item may mark itself wholly selected without a layout and leave out the
+    // rectangles: it answers true then, and wholeSelectionRects() gives them
+    // on demand; they lie in the rows from 0 to height(), both included. By
+    // default: select(), and false.
+    virtual bool selectWhole(const QPoint& from, const QPoint& to, std::vector<QRect>& rects);
+    // The rectangles select() gives for a drag over the whole item, as laid
+    // out now; for items whose selectWhole() left them out.
+    virtual void wholeSelectionRects(std::vector<QRect>& rects);
+
 protected:
     const int textScale;
 };

@@ -23,6 +23,11 @@ LumBubbleMessageStyle& style()
     return LumBubbleMessageStyle::instance();
 }
 
+// The widest line limit at which a drag over the whole message is known to
+// reach past every line's end without laying it out: half the end-of-line
+// marker, leaving room for the text tolerance and trailing blanks.
+constexpr int WholeLineLimit = LumBubbleLinePiece::ToLineEnd / 2;
+
 } // namespace
 
 LumBubbleMessage::LumBubbleMessage(const LumBubbleInfo* info, int textScale)
@@ -435,6 +440,60 @@ void LumBubbleMessage::select(const QPoint& from, const QPoint& to, std::vector<
         const int bottom = top + line->height();
         if (a.y() < bottom && b.y() >= top)
             selectLine(line, top, bottom, a, b, o, rects);
+        top = bottom;
+    }
+}
+
+bool LumBubbleMessage::coversEveryLine(const QPoint& from, const QPoint& to) const
+{
+    const LumBubbleMessageStyle& s = style();
+    // Lines begin at content y 0 and end above the bubble's padding, which
+    // the bubble's height includes; the content lies this far down the item.
+    if (from.y() >= 0 || to.y() < itemHeight || holdsControls)
+        return false;
+    // Pieces reach no further right than the line limit (text by its
+    // tolerance); the end-of-line marker must lie beyond them.
+    if (contentWidth > WholeLineLimit)
+        return false;
+    const int belowContent = s.margin.bottom() + s.wholeMarginBottom + (info.hasBubble ? s.padding.bottom() : 0);
+    if (belowContent < 0)
+        return false;
+    // The name line is never of negative height; its metrics are looked up
+    // only when the rest does not settle it.
+    const int contentTop = s.margin.top() + s.wholeMarginTop + contentOffsetY();
+    return contentTop >= 0 || contentTop + nameLineHeight() >= 0;
+}
+
+bool LumBubbleMessage::selectWhole(const QPoint& from, const QPoint& to, std::vector<QRect>& rects)
+{
+    if (!coversEveryLine(from, to)) {
+        select(from, to, rects);
+        return false;
+    }
+    selectedFromAbove = true;
+    // Blocks added after the last layout have no pieces and stay as they are.
+    if (!laidOut)
+        return true;
+    for (size_t i = 0; i < builtBlocks; ++i) {
+        // What the marked ones hold already, select() widens by nothing.
+        if (!blocks[i]->selectWhole()) {
+            select(from, to, rects);
+            return false;
+        }
+    }
+    return true;
+}
+
+void LumBubbleMessage::wholeSelectionRects(std::vector<QRect>& rects)
+{
+    // As select() gives them for lines covered whole: from x 0 to the line's
+    // width.
+    ensureLines();
+    const QPoint o = contentPoint(0, 0);
+    int top = 0;
+    for (const LumBubbleLine* line : heldLines()) {
+        const int bottom = top + line->height();
+        rects.push_back(QRect(QPoint(-o.x(), top - o.y()), QPoint(line->width() - o.x(), bottom - o.y())));
         top = bottom;
     }
 }

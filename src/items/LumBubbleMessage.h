@@ -39,6 +39,11 @@ public:
 
     int type() const override;
     void select(const QPoint& from, const QPoint& to, std::vector<QRect>& rects) override;
+    // Marks the blocks, without a layout, where the style keeps every line
+    // inside the item's band (so such a drag covers each line whole) and the
+    // blocks can tell; otherwise select().
+    bool selectWhole(const QPoint& from, const QPoint& to, std::vector<QRect>& rects) override;
+    void wholeSelectionRects(std::vector<QRect>& rects) override;
     void clearSelection() override;
     bool copySelection(QTextCursor& cursor) override;
     bool copySelection(LumBubbleCopyWriter& writer) override;
@@ -100,6 +105,9 @@ private:
     QPointF paintName(QPainter* painter);
     QPointF paintBubble(QPainter* painter);
 
+    // A drag from `from` to `to` covers every line whole, and the highlight
+    // of each lies in the item's rows.
+    bool coversEveryLine(const QPoint& from, const QPoint& to) const;
     // Selection of one touched line: a and b are the drag's content points, o
     // the content position of the item's origin.
     void selectLine(LumBubbleLine* line, int top, int bottom, const QPoint& a, const QPoint& b,

@@ -99,6 +99,7 @@ LumBubbleHistory::LumBubbleHistory(int textScale)
     , openMessageListed(false)
     , openSystemInfoListed(false)
     , openMessageTouched(false)
+    , keptValid(false)
 {
 }
 
@@ -168,6 +169,8 @@ int LumBubbleHistory::relayout(int width)
     laidOutAll = true;
     laidOutWidth = width;
     unlaid.clear();
+    // Every item was laid out anew: what a drag covers may differ.
+    forgetRangeSelection();
     return tops[size_t(count)];
 }
 
@@ -175,13 +178,18 @@ int LumBubbleHistory::relayoutChanged(int width)
 {
     // Everything else was laid out at this width and has not changed since,
     // so its layout would give the height it has.
+    // Items laid out for the first time have lines a drag has not seen.
+    if (!unlaid.empty())
+        forgetRangeSelection();
     for (int i : LumBubbleIndexSet::united(watched, unlaid)) {
         if (i >= items.size())
             break;
         const std::shared_ptr<ILumBubbleItem> item = items[i];
         const int before = item->height();
-        if (item->layout(width) != before)
+        if (item->layout(width) != before) {
             heightsChangedFrom(i);
+            forgetRangeSelection();
+        }
     }
     unlaid.clear();
     updateTops();
@@ -323,6 +331,16 @@ bool LumBubbleHistory::avatarAt(const QPoint& p, quint64& userId)
 
 void LumBubbleHistory::selectRange(const QPoint& a, const QPoint& b, std::vector<QRect>& rects)
 {
+    selectSpan(a, b, rects, true);
+}
+
+void LumBubbleHistory::selectDragRange(const QPoint& a, const QPoint& b, std::vector<QRect>& rects)
+{
+    selectSpan(a, b, rects, false);
+}
+
+void LumBubbleHistory::selectSpan(const QPoint& a, const QPoint& b, std::vector<QRect>& rects, bool exact)
+{
     selectionActive = true;
 
     const bool aFirst = a.y() < b.y() || (a.y() == b.y() && a.x() <= b.x());
@@ -331,32 +349,234 @@ void LumBubbleHistory::selectRange(const QPoint& a, const QPoint& b, std::vector
 
     updateTops();
     if (!topsOrdered()) {
+        forgetRangeSelection();
+        kept = RangeSelection();
         selectRangeWalking(from, to, rects);
         return;
     }
     // The span: items whose bottom lies below from.y and whose top is not
-    // below to.y.
+    // below to.y. Covered wholly: those whose top lies below from.y and whose
+    // bottom is not below to.y.
     const int count = items.size();
     const auto first = tops.begin();
-    const int begin = int(std::upper_bound(first + 1, tops.end(), from.y()) - (first + 1));
-    const int end = std::max(begin, int(std::upper_bound(first, first + count, to.y()) - first));
+    RangeSelection next;
+    next.from = from;
+    next.to = to;
+    next.spanBegin = int(std::upper_bound(first + 1, tops.end(), from.y()) - (first + 1));
+    next.spanEnd = std::max(next.spanBegin, int(std::upper_bound(first, first + count, to.y()) - first));
+    next.wholeBegin = int(std::upper_bound(first, first + count, from.y()) - first);
+    next.wholeEnd = int(std::upper_bound(first + 1, tops.end(), to.y()) - (first + 1));
+    if (next.wholeEnd <= next.wholeBegin)
+        next.wholeBegin = next.wholeEnd = next.spanBegin;
+    if (keptValid)
+        selectFromKept(next);
+    else
+        selectAfresh(next);
+    std::stable_sort(next.exactRects.begin(), next.exactRects.end(),
+                     [](const std::pair<int, QRect>& x, const std::pair<int, QRect>& y) { return x.first < y.first; });
+    touched.assignRange(next.spanBegin, next.spanEnd);
+    kept = std::move(next);
+    keptValid = true;
+    spanRects(kept, rects, exact);
+}
 
+void LumBubbleHistory::selectAfresh(RangeSelection& next)
+{
     // Every item is cleared first; only these can hold anything to clear.
-    const std::vector<int> holding = LumBubbleIndexSet::united(touched, watched);
-    auto held = holding.begin();
-    for (int i = begin; held != holding.end() || i < end;) {
-        if (held != holding.end() && (i >= end || *held < i)) {
-            items[*held]->clearSelection();
-            ++held;
-            continue;
-        }
-        if (held != holding.end() && *held == i)
-            ++held;
+    for (int i : LumBubbleIndexSet::united(touched, watched))
         items[i]->clearSelection();
-        selectItem(i, from, to, rects);
-        ++i;
+    for (int i = next.spanBegin; i < next.spanEnd; ++i)
+        selectInSpan(i, i >= next.wholeBegin && i < next.wholeEnd, false, next);
+}
+
+void LumBubbleHistory::selectFromKept(RangeSelection& next)
+{
+    // What stays covered wholly keeps its state.
+    const RangeSelection& last = kept;
+    const int begin = next.spanBegin;
+    const int end = next.spanEnd;
+    const int wholeBegin = next.wholeBegin;
+    const int wholeEnd = next.wholeEnd;
+    const bool samePoints = next.from == last.from && next.to == last.to;
+    auto inLastSpan = [&last](int i) { return i >= last.spanBegin && i < last.spanEnd; };
+
+    // Left the span.
+    for (int i = last.spanBegin; i < std::min(last.spanEnd, begin); ++i)
+        items[i]->clearSelection();
+    for (int i = std::max(last.spanBegin, end); i < last.spanEnd; ++i)
+        items[i]->clearSelection();
+    // Every pass clears these, wherever they are.
+    for (int i : watched.values()) {
+        if ((i < begin || i >= end) && !inLastSpan(i))
+            items[i]->clearSelection();
     }
-    touched.assignRange(begin, end);
+    // Selected again through their lines, unless the points are those of the
+    // last pass, which left what they would leave.
+    auto reselect = [&](int i, bool whole) {
+        if (samePoints && !watched.contains(i)) {
+            keepExactRects(i, next);
+            if (whole)
+                next.exactWhole.insert(i);
+        } else {
+            selectInSpan(i, whole, true, next);
+        }
+    };
+    // The ends of the span depend on where the points lie.
+    for (int i = begin; i < wholeBegin; ++i)
+        reselect(i, false);
+    for (int i = std::max(wholeEnd, begin); i < end; ++i)
+        reselect(i, false);
+    // Newly covered wholly; those the last selection did not touch hold
+    // nothing to clear.
+    const int keptBegin = std::max(wholeBegin, last.wholeBegin);
+    const int keptEnd = std::max(keptBegin, std::min(wholeEnd, last.wholeEnd));
+    auto held = [&](int i) { return inLastSpan(i) || watched.contains(i); };
+    for (int i = wholeBegin; i < std::min(wholeEnd, keptBegin); ++i)
+        selectInSpan(i, true, held(i), next);
+    for (int i = std::max(wholeBegin, keptEnd); i < wholeEnd; ++i)
+        selectInSpan(i, true, held(i), next);
+    // Covered wholly before and now: only what went through its lines.
+    for (int i : LumBubbleIndexSet::united(last.exactWhole, watched)) {
+        if (i >= keptBegin && i < keptEnd)
+            reselect(i, true);
+    }
+}
+
+void LumBubbleHistory::selectInSpan(int index, bool whole, bool clear, RangeSelection& next)
+{
+    if (clear)
+        items[index]->clearSelection();
+    const int top = tops[size_t(index)];
+    const QPoint from(next.from.x(), below(next.from.y(), top));
+    const QPoint to(next.to.x(), below(next.to.y(), top));
+    std::vector<QRect> itemRects;
+    if (whole) {
+        if (items[index]->selectWhole(from, to, itemRects))
+            return;
+        next.exactWhole.insert(index);
+    } else {
+        items[index]->select(from, to, itemRects);
+    }
+    for (const QRect& r : itemRects)
+        next.exactRects.emplace_back(index, movedDown(r, top));
+}
+
+void LumBubbleHistory::keepExactRects(int index, RangeSelection& next) const
+{
+    const auto at = std::lower_bound(kept.exactRects.begin(), kept.exactRects.end(), index,
+                                     [](const std::pair<int, QRect>& x, int i) { return x.first < i; });
+    for (auto r = at; r != kept.exactRects.end() && r->first == index; ++r)
+        next.exactRects.push_back(*r);
+}
+
+void LumBubbleHistory::spanRects(const RangeSelection& s, std::vector<QRect>& rects, bool exact)
+{
+    int left = 0;
+    for (int i = s.wholeBegin; i < s.wholeEnd; ++i) {
+        if (!s.exactWhole.contains(i)) {
+            ++left;
+            break;
+        }
+    }
+    kept.hasCoarse = false;
+    if (!exact) {
+        for (const auto& r : s.exactRects)
+            rects.push_back(r.second);
+        if (left > 0) {
+            // All columns: the highlight of a line may lie anywhere across.
+            kept.coarse = QRect(QPoint(std::numeric_limits<int>::min() + 1, tops[size_t(s.wholeBegin)]),
+                                QPoint(std::numeric_limits<int>::max(), tops[size_t(s.wholeEnd)]));
+            kept.hasCoarse = true;
+            rects.push_back(kept.coarse);
+        }
+        return;
+    }
+    // In item order, as a walk over the span gives them.
+    auto next = s.exactRects.begin();
+    for (int i = s.spanBegin; i < s.spanEnd; ++i) {
+        for (; next != s.exactRects.end() && next->first == i; ++next)
+            rects.push_back(next->second);
+        if (i >= s.wholeBegin && i < s.wholeEnd && !s.exactWhole.contains(i)) {
+            std::vector<QRect> itemRects;
+            items[i]->wholeSelectionRects(itemRects);
+            for (const QRect& r : itemRects)
+                rects.push_back(movedDown(r, tops[size_t(i)]));
+        }
+    }
+}
+
+bool LumBubbleHistory::dragRectsContain(const std::vector<QRect>& rects, const QPoint& p)
+{
+    for (const QRect& r : rects) {
+        if (!r.contains(p, false))
+            continue;
+        if (!kept.hasCoarse || r != kept.coarse)
+            return true;
+        if (wholeSelectionAt(p))
+            return true;
+    }
+    return false;
+}
+
+bool LumBubbleHistory::wholeSelectionAt(const QPoint& p)
+{
+    updateTops();
+    const int last = std::min(kept.wholeEnd, int(items.size()));
+    int i = kept.wholeBegin;
+    if (topsOrdered()) {
+        // Their highlights lie in their rows, the bottom row included.
+        const auto first = tops.begin() + 1;
+        i = std::max(i, int(std::lower_bound(first, first + items.size(), p.y()) - first));
+    }
+    for (; i < last; ++i) {
+        const int top = itemTop(i);
+        if (topsOrdered() && top > p.y())
+            break;
+        if (kept.exactWhole.contains(i))
+            continue;
+        std::vector<QRect> itemRects;
+        items[i]->wholeSelectionRects(itemRects);
+        for (const QRect& r : itemRects) {
+            if (movedDown(r, top).contains(p, false))
+                return true;
+        }
+    }
+    return false;
+}
+
+int LumBubbleHistory::itemTop(int index) const
+{
+    if (topsOrdered())
+        return tops[size_t(index)];
+    int top = topHeight;
+    for (int i = 0; i < index; ++i)
+        top = saturatedSum(top, items[i]->height());
+    return top;
+}
+
+void LumBubbleHistory::keptItemInserted(int index)
+{
+    forgetRangeSelection();
+    // An item in front of a range moves it; one right after it does not.
+    const auto shift = [index](int& b, int& e) {
+        if (e > index)
+            ++e;
+        if (b >= index)
+            b = std::min(b + 1, e);
+    };
+    shift(kept.spanBegin, kept.spanEnd);
+    shift(kept.wholeBegin, kept.wholeEnd);
+    kept.exactWhole.itemInserted(index);
+}
+
+void LumBubbleHistory::keptItemRemoved(int index)
+{
+    forgetRangeSelection();
+    for (int* bound : {&kept.spanBegin, &kept.spanEnd, &kept.wholeBegin, &kept.wholeEnd}) {
+        if (*bound > index)
+            --*bound;
+    }
+    kept.exactWhole.itemRemoved(index);
 }
 
 void LumBubbleHistory::selectRangeWalking(const QPoint& from, const QPoint& to, std::vector<QRect>& rects)
@@ -393,6 +613,7 @@ void LumBubbleHistory::selectItem(int index, const QPoint& from, const QPoint& t
 void LumBubbleHistory::selectWordAt(const QPoint& p)
 {
     selectionActive = true;
+    forgetRangeSelection();
     updateTops();
     if (topsOrdered()) {
         int top = 0;
@@ -420,6 +641,8 @@ void LumBubbleHistory::clearSelection()
         items[i]->clearSelection();
     touched.clear();
     selectionActive = false;
+    forgetRangeSelection();
+    kept = RangeSelection();
 }
 
 bool LumBubbleHistory::hasSelection() const
@@ -489,6 +712,8 @@ void LumBubbleHistory::clearMessages()
     unlaid.clear();
     touched.clear();
     heightsChangedFrom(0);
+    forgetRangeSelection();
+    kept = RangeSelection();
 }
 
 bool LumBubbleHistory::clearFirstMessage()
@@ -525,6 +750,7 @@ void LumBubbleHistory::unlistAt(int index)
     watched.itemRemoved(index);
     unlaid.itemRemoved(index);
     touched.itemRemoved(index);
+    keptItemRemoved(index);
     heightsChangedFrom(index);
 }
 
@@ -550,6 +776,7 @@ void LumBubbleHistory::listItem(std::shared_ptr<ILumBubbleItem> item, bool appen
         unlaid.itemInserted(0);
         touched.itemInserted(0);
     }
+    keptItemInserted(index);
     if (watch)
         watched.insert(index);
     if (!laidOut)
@@ -584,6 +811,8 @@ void LumBubbleHistory::relayoutOpenItem(ILumBubbleItem* item, bool listed)
 {
     const int before = item->height();
     const int after = item->layout(layoutWidth);
+    // Its content grew: a drag over it would select the new part too.
+    forgetRangeSelection();
     if (!listed)
         return;
     const int index = indexOf(item);

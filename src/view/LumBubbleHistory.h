@@ -14,6 +14,10 @@
 // laid out yet; the others would answer with the height they have. The same
 // items, with those that hold a selection, are the only ones that can have
 // anything to hide, clear or copy, so only they are told.
+//
+// A range selection is kept, so that the next one (a drag's next move)
+// changes only the items whose part differs; items it covers wholly are
+// marked by selectWhole(), which for messages needs no layout.
 
 #include "LumBubbleIndexSet.h"
 #include "SystemInfoMessageInfo.h"
@@ -24,6 +28,7 @@
 #include <QString>
 
 #include <limits>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -63,6 +68,16 @@ public:
     std::unique_ptr<LumBubbleLink> linkAt(const QPoint& p);
     bool avatarAt(const QPoint& p, quint64& userId);
     void selectRange(const QPoint& a, const QPoint& b, std::vector<QRect>& rects);
+    // The same selection, for a drag that goes on: items it covers wholly are
+    // marked without a layout, and their rectangles come as one rectangle
+    // over their rows, whose columns are all of them; dragRectsContain() sees
+    // through it. Each call changes only the items whose part differs from
+    // the last call's.
+    void selectDragRange(const QPoint& a, const QPoint& b, std::vector<QRect>& rects);
+    // Whether p lies on one of the rectangles a drag selection gave; for the
+    // rectangle that stands for wholly selected items, on the highlight of
+    // one of them.
+    bool dragRectsContain(const std::vector<QRect>& rects, const QPoint& p);
     void selectWordAt(const QPoint& p);
     void clearSelection();
     bool hasSelection() const;
@@ -137,6 +152,43 @@ private:
 
     void selectItem(int index, const QPoint& from, const QPoint& to, std::vector<QRect>& rects);
 
+    // The last range selection over ordered tops, from which the next one
+    // starts: its ordered points, the items it touched [spanBegin, spanEnd)
+    // and among them those it covered wholly [wholeBegin, wholeEnd).
+    struct RangeSelection {
+        QPoint from;
+        QPoint to;
+        int spanBegin = 0;
+        int spanEnd = 0;
+        int wholeBegin = 0;
+        int wholeEnd = 0;
+        // The rectangles of the items selected through their lines on the
+        // last pass, in widget coordinates, with the item each came from.
+        std::vector<std::pair<int, QRect>> exactRects;
+        // Wholly covered items that could not mark themselves otherwise.
+        LumBubbleIndexSet exactWhole;
+        // The rectangle given for the others, when there were any.
+        bool hasCoarse = false;
+        QRect coarse;
+    };
+    void selectSpan(const QPoint& a, const QPoint& b, std::vector<QRect>& rects, bool exact);
+    // The two ways to the selection `next` describes: clearing all that may
+    // hold a selection, or changing only what differs from `kept`.
+    void selectAfresh(RangeSelection& next);
+    void selectFromKept(RangeSelection& next);
+    // Clears the item first when `clear`; `whole` when the drag covers it.
+    void selectInSpan(int index, bool whole, bool clear, RangeSelection& next);
+    // Keeps the rectangles the last pass gave for the item.
+    void keepExactRects(int index, RangeSelection& next) const;
+    void spanRects(const RangeSelection& s, std::vector<QRect>& rects, bool exact);
+    bool wholeSelectionAt(const QPoint& p);
+    int itemTop(int index) const;
+    // The list or what its items show changed: the next range selection
+    // starts afresh.
+    void forgetRangeSelection() { keptValid = false; }
+    void keptItemInserted(int index);
+    void keptItemRemoved(int index);
+
     // In place rather than one allocation per entry: a history may hold a
     // great many.
     QVector<std::shared_ptr<ILumBubbleItem>> items;
@@ -166,4 +218,8 @@ private:
     // selection; listed again, it is tracked as selected. (System
     // information takes no selection.)
     bool openMessageTouched;
+    RangeSelection kept;
+    // `kept` describes the selection the items hold, and the list and its
+    // items are as they were then.
+    bool keptValid;
 };

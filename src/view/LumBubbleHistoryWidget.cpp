@@ -411,12 +411,8 @@ void LumBubbleHistoryWidget::mousePressEvent(QMouseEvent* e)
         }
         bool onSelection = false;
         if (offered) {
-            for (const QRect& r : selectionRects) {
-                if (r.contains(p, false)) {
-                    onSelection = true;
-                    break;
-                }
-            }
+            CallingOut out(*this);
+            onSelection = history.dragRectsContain(selectionRects, p);
         }
         if (onSelection)
             menu->exec(mapToGlobal(p));
@@ -439,7 +435,7 @@ void LumBubbleHistoryWidget::mouseMoveEvent(QMouseEvent* e)
             selectionRects.clear();
             {
                 CallingOut out(*this);
-                history.selectRange(pressPos, p, selectionRects);
+                history.selectDragRange(pressPos, p, selectionRects);
             }
             update();
             updateDragDirection(p);
@@ -535,7 +531,7 @@ void LumBubbleHistoryWidget::mouseReleaseEvent(QMouseEvent* e)
         selectionRects.clear();
         {
             CallingOut out(*this);
-            history.selectRange(pressPos, releasePos, selectionRects);
+            history.selectDragRange(pressPos, releasePos, selectionRects);
         }
         update();
         publishPrimarySelection();
