@@ -75,6 +75,25 @@ public:
     void changeScrollValue(int value);
     void setScrollBarPageStep(int step);
 
+    // Off by default: a change of width lays the whole history out before
+    // the call (resizeHistory, or the paint) returns. On, only the entries
+    // of the painted band are laid out at once; the others keep their last
+    // heights and are laid out in short steps while the event loop is idle.
+    // Meanwhile the entry at the top of the view stays where it is on
+    // screen: as heights above it change, the scroll bar of the scroll area
+    // holding the widget moves with them. Once the steps are done, every
+    // height is the one a synchronous layout gives. Calls that need exact
+    // heights finish the steps first (see completeLayout()).
+    void setIncrementalRelayout(bool on);
+    bool incrementalRelayout() const;
+    // Lays out at once whatever a change of width left for later, keeping
+    // the entry at the top of the view where it is on screen. The removal
+    // calls, copying, and pointer input that selects, clicks or lands on an
+    // entry not laid out yet do this themselves; a host that reads the
+    // widget's height or the scroll range itself calls it first. False when
+    // nothing was pending.
+    bool completeLayout();
+
     // onClick receives (value, isSystemInfo) for a clicked link: a message
     // link's text with false, a system information link's key with true.
     // onHover receives the same arguments when the pointer (no button held)
@@ -117,6 +136,19 @@ private:
 
     // Makes the widget `height` tall, or as tall as Qt lets it be.
     void fitHeight(int height);
+    // The relayout of a resize or paint: of the band only, when incremental.
+    int relayoutForView(int width);
+    // Lays out pending entries until the deadline, then fits the height and
+    // moves the scroll bar so that the entry at the top of the view stays
+    // where it was; returns how far the bar moved.
+    int layOutPendingKeepingView(const QDeadlineTimer& deadline);
+    // Moves the scroll bar by `shift`, as far as it goes; returns how far.
+    int keepAnchor(qint64 shift);
+    void scheduleIdleLayout();
+    void idleLayoutStep();
+    // Pointer input finds exact positions: pending work is done first, and
+    // the event's position follows the entry it was over.
+    void completeLayoutFor(QMouseEvent* e);
     void processHoveredLink(std::unique_ptr<LumBubbleLink>& link);
     void leaveHoveredLink();
     void processClickedLink(std::unique_ptr<LumBubbleLink>& link);
@@ -146,6 +178,8 @@ private:
     // The left button went down for a double click: its release ends that,
     // it is not a click of its own. (In what was padding.)
     bool doubleClickHeld;
+    // An idle layout step is queued. (In what was padding.)
+    bool idleLayoutQueued;
     QPoint pressPos;
     QPoint releasePos;
     std::vector<QRect> selectionRects;

@@ -98,6 +98,10 @@ LumBubbleHistory::LumBubbleHistory(int textScale)
     , openMessageListed(false)
     , openSystemInfoListed(false)
     , openMessageTouched(false)
+    , incremental(false)
+    , pendingCount(0)
+    , pendingFrom(0)
+    , itemLayouts(0)
 {
 }
 
@@ -141,8 +145,10 @@ bool LumBubbleHistory::topsOrdered() const
 int LumBubbleHistory::relayout(int width)
 {
     layoutWidth = width;
-    if (laidOutAll && width == laidOutWidth)
+    if (laidOutAll && width == laidOutWidth) {
+        completeLayout();
         return relayoutChanged(width);
+    }
 
     // Another width: every item, in list order.
     int count = items.size();
@@ -153,6 +159,7 @@ int LumBubbleHistory::relayout(int width)
         // Held here: an embedded control may get the host to change the list
         // from inside the layout.
         const std::shared_ptr<ILumBubbleItem> item = items[i];
+        ++itemLayouts;
         const int h = item->layout(width);
         tops[size_t(i) + 1] = saturatedSum(tops[size_t(i)], h);
         if (h < 0 && firstNegative == NoNegativeHeight)
@@ -167,6 +174,7 @@ int LumBubbleHistory::relayout(int width)
     laidOutAll = true;
     laidOutWidth = width;
     unlaid.clear();
+    dropPending();
     return tops[size_t(count)];
 }
 
@@ -179,12 +187,165 @@ int LumBubbleHistory::relayoutChanged(int width)
             break;
         const std::shared_ptr<ILumBubbleItem> item = items[i];
         const int before = item->height();
+        if (!pending.empty())
+            settle(i);
+        ++itemLayouts;
         if (item->layout(width) != before)
             heightsChangedFrom(i);
     }
     unlaid.clear();
     updateTops();
     return tops[size_t(items.size())];
+}
+
+// ---- Layout in steps ---------------------------------------------------------
+
+void LumBubbleHistory::setIncrementalRelayout(bool on)
+{
+    if (!on)
+        completeLayout();
+    incremental = on;
+}
+
+int LumBubbleHistory::relayoutBand(int width, int top, int bottom)
+{
+    if (!incremental)
+        return relayout(width);
+    layoutWidth = width;
+    if (!laidOutAll || width != laidOutWidth) {
+        // What is not shown keeps its height for now. The kinds laid out at
+        // every relayout, and items never laid out, are laid out below.
+        markAllPending();
+        laidOutAll = true;
+        laidOutWidth = width;
+    }
+    relayoutChanged(width);
+    layOutBand(top, bottom);
+    updateTops();
+    return tops[size_t(items.size())];
+}
+
+void LumBubbleHistory::markAllPending()
+{
+    pending.assign(size_t(items.size()), true);
+    pendingCount = items.size();
+    pendingFrom = 0;
+}
+
+void LumBubbleHistory::dropPending()
+{
+    // The room too: pending work is rare and brief.
+    std::vector<bool>().swap(pending);
+    pendingCount = 0;
+    pendingFrom = 0;
+}
+
+void LumBubbleHistory::settle(int index)
+{
+    if (!pending[size_t(index)])
+        return;
+    pending[size_t(index)] = false;
+    if (--pendingCount == 0)
+        dropPending();
+}
+
+bool LumBubbleHistory::layOutPendingItem(int index)
+{
+    // Held: the list is read again after the layout.
+    const std::shared_ptr<ILumBubbleItem> item = items[index];
+    settle(index);
+    const int before = item->height();
+    ++itemLayouts;
+    return item->layout(layoutWidth) != before;
+}
+
+void LumBubbleHistory::layOutBand(int top, int bottom)
+{
+    if (pendingCount == 0)
+        return;
+    updateTops();
+    if (!topsOrdered()) {
+        // Positions do not find a band among negative heights.
+        completeLayout();
+        return;
+    }
+    // As painting finds the band, but with the heights of this layout: those
+    // of pending items change as they are laid out.
+    const auto first = tops.begin();
+    int i = int(std::lower_bound(first + 1, tops.end(), top) - (first + 1));
+    int y = tops[size_t(i)];
+    int changed = -1;
+    for (; i < items.size() && y <= bottom && pendingCount > 0; ++i) {
+        if (pending[size_t(i)] && layOutPendingItem(i) && changed < 0)
+            changed = i;
+        y = saturatedSum(y, items[i]->height());
+    }
+    if (changed >= 0)
+        heightsChangedFrom(changed);
+}
+
+bool LumBubbleHistory::layOutPending(const QDeadlineTimer& deadline)
+{
+    int changed = -1;
+    int i = pendingFrom;
+    while (pendingCount > 0 && i < items.size()) {
+        const int index = i++;
+        if (!pending[size_t(index)])
+            continue;
+        if (layOutPendingItem(index) && changed < 0)
+            changed = index;
+        if (deadline.hasExpired())
+            break;
+    }
+    if (pendingCount > 0)
+        pendingFrom = i;
+    if (changed >= 0)
+        heightsChangedFrom(changed);
+    return pendingCount > 0;
+}
+
+void LumBubbleHistory::completeLayout()
+{
+    if (pendingCount > 0)
+        layOutPending(QDeadlineTimer(QDeadlineTimer::Forever));
+}
+
+bool LumBubbleHistory::isPendingAt(int y) const
+{
+    if (pendingCount == 0)
+        return false;
+    int top = 0;
+    const int i = itemAt(y, top);
+    return i >= 0 && pending[size_t(i)];
+}
+
+int LumBubbleHistory::entryAtOrAbove(int y, int& top) const
+{
+    updateTops();
+    const int count = items.size();
+    if (count == 0 || y < topHeight)
+        return -1;
+    if (topsOrdered()) {
+        const int i = int(std::upper_bound(tops.begin(), tops.begin() + count, y) - tops.begin()) - 1;
+        if (i < 0)
+            return -1;
+        top = tops[size_t(i)];
+        return i;
+    }
+    int found = -1;
+    int running = topHeight;
+    for (int i = 0; i < count && running <= y; ++i) {
+        found = i;
+        top = running;
+        running = saturatedSum(running, items[i]->height());
+    }
+    return found;
+}
+
+int LumBubbleHistory::entryTop(int index) const
+{
+    updateTops();
+    return tops[size_t(qBound(0, index, items.size()))];
 }
 
 int LumBubbleHistory::contentHeight() const
@@ -467,6 +628,7 @@ void LumBubbleHistory::clearMessages()
     watched.clear();
     unlaid.clear();
     touched.clear();
+    dropPending();
     heightsChangedFrom(0);
 }
 
@@ -501,6 +663,15 @@ void LumBubbleHistory::unlistAt(int index)
     if (item == openSystemInfo.get())
         openSystemInfoListed = false;
     items.removeAt(index);
+    if (!pending.empty()) {
+        if (pending[size_t(index)])
+            --pendingCount;
+        pending.erase(pending.begin() + index);
+        if (index < pendingFrom)
+            --pendingFrom;
+        if (pendingCount == 0)
+            dropPending();
+    }
     watched.itemRemoved(index);
     unlaid.itemRemoved(index);
     touched.itemRemoved(index);
@@ -521,6 +692,12 @@ void LumBubbleHistory::listItem(std::shared_ptr<ILumBubbleItem> item, bool appen
         return;
     const int index = append ? items.size() : 0;
     const bool watch = needsWatching(item.get());
+    if (!pending.empty()) {
+        // Laid out at the layout width, or by the next relayout as unlaid.
+        pending.insert(pending.begin() + index, false);
+        if (index < pendingFrom)
+            ++pendingFrom;
+    }
     if (append) {
         items.append(std::move(item));
     } else {
@@ -568,6 +745,8 @@ void LumBubbleHistory::relayoutOpenItem(ILumBubbleItem* item, bool listed)
     const int index = indexOf(item);
     if (index < 0)
         return;
+    if (!pending.empty())
+        settle(index);
     if (after != before)
         heightsChangedFrom(index);
     if (needsWatching(item))
