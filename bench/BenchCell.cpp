@@ -160,6 +160,15 @@ int BenchCell::run()
     report("resize_paints", paints.count - paintsBeforeResize);
     report("width_after_resize", view->width());
 
+    // What the user waits for before the view shows the new width; work a
+    // widget leaves for later comes after, outside the figure.
+    timer.restart();
+    view->resize(NarrowWidth, WindowHeight);
+    view->viewport()->repaint();
+    report("resize_first_paint_ms", milliseconds(timer));
+    subject->finishResizeLayout();
+    paintAndSettle(view);
+
     report("done", 1);
     return 0;
 }

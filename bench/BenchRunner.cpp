@@ -34,6 +34,7 @@ const Metric Metrics[] = {
     {"load_ms", "Load (ms): every message through the widget's API, events processed, one paint", 1},
     {"scroll_ms", "Scroll frame (ms): one page up through the scroll bar and a repaint, mean of --frames", 2},
     {"resize_ms", "Resize (ms): 600 -> 500 -> 600 px, each with its relayout and a paint", 1},
+    {"resize_first_paint_ms", "First paint after a width change (ms): 600 -> 500 px and one repaint", 2},
     {"mem_bytes_per_msg", "Resident memory per message (bytes): VmRSS after load minus before, / N", 0},
 };
 
