@@ -149,6 +149,10 @@ private:
     // Pointer input finds exact positions: pending work is done first, and
     // the event's position follows the entry it was over.
     void completeLayoutFor(QMouseEvent* e);
+    // After a paint that scrolled, the page beyond the band in that direction
+    // is built while idle, so that scrolling on finds it built.
+    void scheduleNextPage(int direction);
+    void buildNextPage(int direction);
     void processHoveredLink(std::unique_ptr<LumBubbleLink>& link);
     void leaveHoveredLink();
     void processClickedLink(std::unique_ptr<LumBubbleLink>& link);
@@ -172,6 +176,8 @@ private:
     // what was padding, so the layout of the class stays as it was.)
     bool callingOut;
     bool relayoutDeferred;
+    // A build of the next page is queued. (In what was padding.)
+    bool nextPageQueued;
     quint64 pressedUserId;
     bool leftPressed;
     bool dragging;
@@ -195,6 +201,9 @@ private:
     LinkHandler linkClickHandler;
     LinkHandler linkHoverHandler;
     int bottomHeight;
+    // The scroll value of the last paint, for the direction of scrolling. (In
+    // what was padding.)
+    int lastPaintedScroll;
     CusShadowMenu* menu;
     // The link the pointer hovers, for the hover handler: its kind (NoneKind
     // when none) and value.

@@ -10,6 +10,7 @@
 #include "LumBubbleHint.h"
 #include "LumBubbleImageBlock.h"
 #include "LumBubbleInfo.h"
+#include "LumBubbleLayoutRetention.h"
 #include "LumBubbleLink.h"
 #include "LumBubbleLinkBlock.h"
 #include "LumBubbleMessage.h"
@@ -340,6 +341,31 @@ int LumBubbleHistory::entryAtOrAbove(int y, int& top) const
         running = saturatedSum(running, items[i]->height());
     }
     return found;
+}
+
+void LumBubbleHistory::buildKeptLayouts(int top, int bottom, int keptTop, int keptBottom)
+{
+    updateTops();
+    if (!topsOrdered() || top > bottom)
+        return;
+    const auto first = tops.begin();
+    const auto bandBegin = [&](int y) { return int(std::lower_bound(first + 1, tops.end(), y) - (first + 1)); };
+    const auto bandEnd = [&](int y) { return int(std::upper_bound(first, first + items.size(), y) - first); };
+    // The least recently used layouts go first: those of the painted band
+    // must stay, and so must these.
+    const int kept = std::max(0, bandEnd(keptBottom) - bandBegin(keptTop));
+    const int room = LumBubbleLayoutRetention::capacity() - kept;
+    const int begin = bandBegin(top);
+    const int end = std::min(bandEnd(bottom), begin + std::max(0, room));
+    for (int i = begin; i < end && i < items.size(); ++i) {
+        if (!pending.empty() && pending[size_t(i)])
+            continue;
+        // Other kinds build little; messages with controls build at every
+        // layout anyway.
+        const auto* message = dynamic_cast<const LumBubbleMessage*>(items[i].get());
+        if (message && !message->holdsEmbeddedControls())
+            message->lineList();
+    }
 }
 
 int LumBubbleHistory::entryTop(int index) const

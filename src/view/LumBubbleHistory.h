@@ -78,6 +78,12 @@ public:
     // above the first item.
     int entryAtOrAbove(int y, int& top) const;
     int entryTop(int index) const;
+    // Builds the kept layouts of the messages meeting the band from `top` to
+    // `bottom` that have released theirs, as painting them would, so long
+    // as the layouts kept for the band from `keptTop` to `keptBottom` (the
+    // painted one) are not released for them. Changes nothing that painting
+    // them would not.
+    void buildKeptLayouts(int top, int bottom, int keptTop, int keptBottom);
     // How many item layouts relayouts and pending work have run; tests count
     // work with it.
     quint64 itemLayoutCount() const { return itemLayouts; }

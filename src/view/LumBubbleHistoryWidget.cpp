@@ -98,6 +98,7 @@ LumBubbleHistoryWidget::LumBubbleHistoryWidget(QWidget* parent, int textScale)
     , pressedOnAvatar(false)
     , callingOut(false)
     , relayoutDeferred(false)
+    , nextPageQueued(false)
     , pressedUserId(0)
     , leftPressed(false)
     , dragging(false)
@@ -110,6 +111,7 @@ LumBubbleHistoryWidget::LumBubbleHistoryWidget(QWidget* parent, int textScale)
     , pageStep(0)
     , fittedHeight(-1)
     , bottomHeight(0)
+    , lastPaintedScroll(0)
     , menu(nullptr)
     , hoveredLinkType(LumBubbleLink::NoneKind)
 {
@@ -504,6 +506,30 @@ void LumBubbleHistoryWidget::paintEvent(QPaintEvent* e)
     const QRect exposed = e->rect();
     history.paint(&painter, scrollValue, bandBottom(scrollValue, pageStep), exposed.top(),
                   exposed.isEmpty() ? exposed.top() : exposed.bottom() + 1);
+    const int direction = scrollValue < lastPaintedScroll ? -1 : scrollValue > lastPaintedScroll ? 1 : 0;
+    lastPaintedScroll = scrollValue;
+    scheduleNextPage(direction);
+}
+
+void LumBubbleHistoryWidget::scheduleNextPage(int direction)
+{
+    if (direction == 0 || nextPageQueued || pageStep <= 0)
+        return;
+    nextPageQueued = true;
+    QTimer::singleShot(0, this, [this, direction] { buildNextPage(direction); });
+}
+
+void LumBubbleHistoryWidget::buildNextPage(int direction)
+{
+    nextPageQueued = false;
+    // Pending steps come first; a paint after them asks again.
+    if (callingOut || history.layoutPending())
+        return;
+    const int bottom = bandBottom(scrollValue, pageStep);
+    if (direction < 0)
+        history.buildKeptLayouts(withinInt(qint64(scrollValue) - pageStep), scrollValue, scrollValue, bottom);
+    else
+        history.buildKeptLayouts(bottom, withinInt(qint64(bottom) + pageStep), scrollValue, bottom);
 }
 
 void LumBubbleHistoryWidget::clearDragSelection()
