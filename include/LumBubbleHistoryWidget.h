@@ -70,7 +70,8 @@ public:
     void copySelected();
     void updateTextScale(int scale);
 
-    // Lays everything out at size.width() and returns the wanted height.
+    // Lays everything out at size.width() (with incremental relayout, what
+    // is shown at once and the rest later) and returns the wanted height.
     int resizeHistory(QSize size);
     void changeScrollValue(int value);
     void setScrollBarPageStep(int step);
