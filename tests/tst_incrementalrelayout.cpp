@@ -533,14 +533,17 @@ void tst_IncrementalRelayout::exactCallsFinishTheSteps()
 
 void tst_IncrementalRelayout::pointerInputHitsWhatIsShown_data()
 {
-    QTest::addColumn<bool>("hover");
-    QTest::newRow("click on a link") << false;
-    QTest::newRow("hover over a link") << true;
+    QTest::addColumn<QString>("input");
+    QTest::newRow("click on a link") << QStringLiteral("click");
+    QTest::newRow("hover over a link") << QStringLiteral("hover");
+    QTest::newRow("drag across entries") << QStringLiteral("drag");
 }
 
 void tst_IncrementalRelayout::pointerInputHitsWhatIsShown()
 {
-    QFETCH(bool, hover);
+    QFETCH(QString, input);
+    const bool hover = input == QLatin1String("hover");
+    const bool drag = input == QLatin1String("drag");
 
     // Both lay out in steps; the second is made exact before the input, so
     // the first must hit what the second does at the same point of the view.
@@ -565,6 +568,15 @@ void tst_IncrementalRelayout::pointerInputHitsWhatIsShown()
         const auto pointer = [&] { return QPoint(at.x(), at.y() + v->verticalScrollBar()->value()); };
         if (hover) {
             lumtest::sendMouse(v->widget(), QEvent::MouseMove, pointer(), Qt::NoButton, Qt::NoButton);
+        } else if (drag) {
+            // From the link down to the lower part of the view.
+            const auto lower = [&] { return QPoint(30, ViewHeight - 40 + v->verticalScrollBar()->value()); };
+            lumtest::sendMouse(v->widget(), QEvent::MouseButtonPress, pointer(), Qt::LeftButton, Qt::LeftButton);
+            lumtest::sendMouse(v->widget(), QEvent::MouseMove, lower(), Qt::NoButton, Qt::LeftButton);
+            lumtest::sendMouse(v->widget(), QEvent::MouseButtonRelease, lower(), Qt::LeftButton, Qt::NoButton);
+            v->copySelected();
+            const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+            v->clicks << (mime ? mime->text() : QString());
         } else {
             lumtest::sendMouse(v->widget(), QEvent::MouseButtonPress, pointer(), Qt::LeftButton, Qt::LeftButton);
             lumtest::sendMouse(v->widget(), QEvent::MouseButtonRelease, pointer(), Qt::LeftButton, Qt::NoButton);
@@ -573,6 +585,11 @@ void tst_IncrementalRelayout::pointerInputHitsWhatIsShown()
     if (hover) {
         QCOMPARE(stepped.widget()->cursor().shape(), Qt::PointingHandCursor);
         QCOMPARE(stepped.widget()->cursor().shape(), exact.widget()->cursor().shape());
+    } else if (drag) {
+        QCOMPARE(exact.clicks.size(), 1);
+        QVERIFY(exact.clicks.first().contains(value.mid(value.lastIndexOf(QLatin1Char('/')))));
+        QCOMPARE(stepped.clicks, exact.clicks);
+        QVERIFY(!historyOf(stepped).layoutPending());
     } else {
         QCOMPARE(exact.clicks, QStringList{value});
         QCOMPARE(stepped.clicks, exact.clicks);
