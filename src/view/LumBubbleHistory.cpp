@@ -235,7 +235,7 @@ void LumBubbleHistory::markAllPending()
 
 void LumBubbleHistory::dropPending()
 {
-    // The room too: pending work is rare and brief.
+    // The room too: pending work is rare and short-lived.
     std::vector<bool>().swap(pending);
     pendingCount = 0;
     pendingFrom = 0;
