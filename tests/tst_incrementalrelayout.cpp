@@ -58,7 +58,7 @@ QString words(int i)
     return out.join(QLatin1Char(' '));
 }
 
-LumBubbleInfo sender(int i, const QString& avatar)
+LumBubbleInfo senderInfo(int i, const QString& avatar)
 {
     LumBubbleInfo info;
     info.isSelf = i % 3 == 0;
@@ -84,9 +84,9 @@ void converse(LumBubbleBrowserView& v, int entries, int mix, TestControl* contro
             v.insertLinkBlock(QStringLiteral("details"), QStringLiteral("key-%1").arg(i), true);
             v.endSystemInfo(!top);
         } else if (kind == 7 && i == 15 && control) {
-            v.insertControlMsg(control, sender(i, avatar), QStringLiteral("10:15"), true);
+            v.insertControlMsg(control, senderInfo(i, avatar), QStringLiteral("10:15"), true);
         } else {
-            const LumBubbleInfo info = sender(i, avatar);
+            const LumBubbleInfo info = senderInfo(i, avatar);
             LumBubbleInfo copy = info;
             v.beginMessage(&copy);
             v.insertTextBlock(QStringLiteral("%1 %2").arg(i).arg(words(i)), false);
@@ -196,6 +196,39 @@ protected:
     }
 };
 
+// A host's own scroll area around the history widget, arranged as the
+// widget asks: resizable, told the scroll value and page step, and the
+// widget refitted at the viewport's size.
+class HostArea : public QScrollArea {
+public:
+    explicit HostArea(bool stepped)
+        : history(new LumBubbleHistoryWidget(this))
+    {
+        history->setIncrementalRelayout(stepped);
+        setWidget(history);
+        setWidgetResizable(true);
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, history, &LumBubbleHistoryWidget::changeScrollValue);
+    }
+
+    void refit()
+    {
+        history->resizeHistory(viewport()->size());
+        QEvent request(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(this, &request);
+        history->setScrollBarPageStep(verticalScrollBar()->pageStep());
+        history->changeScrollValue(verticalScrollBar()->value());
+    }
+
+    LumBubbleHistoryWidget* history;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QScrollArea::resizeEvent(e);
+        refit();
+    }
+};
+
 } // namespace
 
 class tst_IncrementalRelayout : public QObject {
@@ -218,6 +251,7 @@ private Q_SLOTS:
     void pointerInputHitsWhatIsShown();
     void stepsStop_data();
     void stepsStop();
+    void widgetInAHostsScrollArea();
 
 private:
     // Two views of one conversation at the start width, scrolled to the
@@ -646,6 +680,52 @@ void tst_IncrementalRelayout::stepsStop()
         if (v)
             QVERIFY(!historyOf(*v).layoutPending());
     }
+}
+
+void tst_IncrementalRelayout::widgetInAHostsScrollArea()
+{
+    HostArea stepped(true);
+    HostArea plain(false);
+    for (HostArea* area : {&stepped, &plain}) {
+        area->resize(StartWidth, ViewHeight);
+        area->show();
+        QVERIFY(QTest::qWaitForWindowExposed(area));
+        for (int i = 0; i < DefaultEntries; ++i) {
+            LumBubbleInfo info = senderInfo(i, avatar);
+            area->history->beginMessage(&info);
+            area->history->insertTextBlock(QStringLiteral("%1 %2").arg(i).arg(words(i)), false);
+            area->history->endMessage(QString(), true);
+            if (i % 5 == 2)
+                area->history->insertEventMsg(QStringLiteral("event %1").arg(i), true);
+            area->refit();
+        }
+        QCoreApplication::processEvents();
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum() / 2);
+        area->viewport()->repaint();
+    }
+    LumBubbleHistory& h = HistoryWidgetAccess::history(*stepped.history);
+    const auto screenYOf = [&](int index) { return h.entryTop(index) - stepped.verticalScrollBar()->value(); };
+    int top = 0;
+    const int anchor = h.entryAtOrAbove(stepped.verticalScrollBar()->value(), top);
+    QVERIFY(anchor > 0);
+    const int screenY = screenYOf(anchor);
+
+    constexpr int Narrow = 390;
+    stepped.resize(Narrow, ViewHeight);
+    plain.resize(Narrow, ViewHeight);
+    QVERIFY(h.layoutPending());
+    QCOMPARE(screenYOf(anchor), screenY);
+    for (int turn = 0; turn < MaxIdleTurns && h.layoutPending(); ++turn)
+        QCoreApplication::processEvents();
+    QVERIFY(!h.layoutPending());
+    QCOMPARE(screenYOf(anchor), screenY);
+
+    LumBubbleHistory& p = HistoryWidgetAccess::history(*plain.history);
+    QCOMPARE(h.entries().size(), p.entries().size());
+    for (int i = 0; i <= h.entries().size(); ++i)
+        QCOMPARE(h.entryTop(i), p.entryTop(i));
+    QCOMPARE(stepped.history->height(), plain.history->height());
+    QCOMPARE(stepped.verticalScrollBar()->maximum(), plain.verticalScrollBar()->maximum());
 }
 
 QTEST_MAIN(tst_IncrementalRelayout)
