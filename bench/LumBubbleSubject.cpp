@@ -19,6 +19,9 @@ LumBubbleSubject::LumBubbleSubject(QWidget* parent, const BenchAssets& assets)
     : assets(assets)
     , browser(new LumBubbleBrowserView(parent))
 {
+    // A change of width shows the visible entries at once; the rest follow
+    // while idle, and the resize figure includes finishing them.
+    browser->setIncrementalRelayout(true);
 }
 
 QAbstractScrollArea* LumBubbleSubject::view() const

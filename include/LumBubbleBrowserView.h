@@ -57,6 +57,14 @@ public:
     void copySelected();
     void updateTextScale(int scale);
 
+    // Off by default. On, a change of the view's width lays out only what is
+    // shown at once and the rest while the event loop is idle, keeping the
+    // entry at the top of the view where it is on screen (see
+    // LumBubbleHistoryWidget::setIncrementalRelayout). getContentHeight(),
+    // isScrollInBottom() and scrollToBottom() finish that work first.
+    void setIncrementalRelayout(bool on);
+    bool incrementalRelayout() const;
+
     int getContentHeight();
     bool isScrollInBottom(int tolerance);
     void scrollToBottom();
@@ -82,6 +90,8 @@ private Q_SLOTS:
 
 private:
     void refit();
+    // Finishes the history's pending layout work, with the scroll range.
+    void completeLayout();
     bool fitAtViewportWidth();
     void updateScrollRange();
     void repaintHistory();

@@ -70,10 +70,30 @@ public:
     void copySelected();
     void updateTextScale(int scale);
 
-    // Lays everything out at size.width() and returns the wanted height.
+    // Lays everything out at size.width() (with incremental relayout, what
+    // is shown at once and the rest later) and returns the wanted height.
     int resizeHistory(QSize size);
     void changeScrollValue(int value);
     void setScrollBarPageStep(int step);
+
+    // Off by default: a change of width lays the whole history out before
+    // the call (resizeHistory, or the paint) returns. On, only the entries
+    // of the painted band are laid out at once; the others keep their last
+    // heights and are laid out in short steps while the event loop is idle.
+    // Meanwhile the entry at the top of the view stays where it is on
+    // screen: as heights above it change, the scroll bar of the scroll area
+    // holding the widget moves with them. Once the steps are done, every
+    // height is the one a synchronous layout gives. Calls that need exact
+    // heights finish the steps first (see completeLayout()).
+    void setIncrementalRelayout(bool on);
+    bool incrementalRelayout() const;
+    // Lays out at once whatever a change of width left for later, keeping
+    // the entry at the top of the view where it is on screen. The removal
+    // calls, copying, and pointer input that selects, clicks or lands on an
+    // entry not laid out yet do this themselves; a host that reads the
+    // widget's height or the scroll range itself calls it first. False when
+    // nothing was pending.
+    bool completeLayout();
 
     // onClick receives (value, isSystemInfo) for a clicked link: a message
     // link's text with false, a system information link's key with true.
@@ -117,6 +137,23 @@ private:
 
     // Makes the widget `height` tall, or as tall as Qt lets it be.
     void fitHeight(int height);
+    // The relayout of a resize or paint: of the band only, when incremental.
+    int relayoutForView(int width);
+    // Lays out pending entries until the deadline, then fits the height and
+    // moves the scroll bar so that the entry at the top of the view stays
+    // where it was; returns how far the bar moved.
+    int layOutPendingKeepingView(const QDeadlineTimer& deadline);
+    // Moves the scroll bar by `shift`, as far as it goes; returns how far.
+    int keepAnchor(qint64 shift);
+    void scheduleIdleLayout();
+    void idleLayoutStep();
+    // Pointer input finds exact positions: pending work is done first, and
+    // the event's position follows the entry it was over.
+    void completeLayoutFor(QMouseEvent* e);
+    // After a paint that scrolled, the page beyond the band in that direction
+    // is built while idle, so that scrolling on finds it built.
+    void scheduleNextPage(int direction);
+    void buildNextPage(int direction);
     void processHoveredLink(std::unique_ptr<LumBubbleLink>& link);
     void leaveHoveredLink();
     void processClickedLink(std::unique_ptr<LumBubbleLink>& link);
@@ -140,12 +177,16 @@ private:
     // what was padding, so the layout of the class stays as it was.)
     bool callingOut;
     bool relayoutDeferred;
+    // A build of the next page is queued. (In what was padding.)
+    bool nextPageQueued;
     quint64 pressedUserId;
     bool leftPressed;
     bool dragging;
     // The left button went down for a double click: its release ends that,
     // it is not a click of its own. (In what was padding.)
     bool doubleClickHeld;
+    // An idle layout step is queued. (In what was padding.)
+    bool idleLayoutQueued;
     QPoint pressPos;
     QPoint releasePos;
     std::vector<QRect> selectionRects;
@@ -161,6 +202,9 @@ private:
     LinkHandler linkClickHandler;
     LinkHandler linkHoverHandler;
     int bottomHeight;
+    // The scroll value of the last paint, for the direction of scrolling. (In
+    // what was padding.)
+    int lastPaintedScroll;
     CusShadowMenu* menu;
     // The link the pointer hovers, for the hover handler: its kind (NoneKind
     // when none) and value.

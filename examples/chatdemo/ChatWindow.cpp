@@ -74,6 +74,9 @@ ChatWindow::ChatWindow(const DemoAssets& assets, QWidget* parent)
     , view(new ChatView(nullptr, NominalTextScale))
 {
     setWindowTitle(tr("Release crew \u2014 lumbubble chat demo"));
+    // Resizing the window shows the visible messages at once; the rest are
+    // laid out while idle.
+    view->setIncrementalRelayout(true);
     setStyleSheet(QString::fromUtf8(WindowStyle));
 
     loadEarlierAction = new QAction(tr("Load earlier"), this);

@@ -70,6 +70,8 @@ public:
     int maxLineWidth() const { return contentWidth; }
     // The lines of the last layout (built again first when released).
     const std::vector<LumBubbleLine*>& lineList() const;
+    // Whether the lines of the last layout are held now (not released).
+    bool holdsLines() const { return held != nullptr; }
     // Whether a block is an embedded control, which is asked for its size at
     // every layout and shown and hidden with the message.
     bool holdsEmbeddedControls() const { return holdsControls; }

@@ -238,13 +238,31 @@ void LumBubbleBrowserView::updateTextScale(int scale)
     historyWidget->updateTextScale(scale);
 }
 
+void LumBubbleBrowserView::setIncrementalRelayout(bool on)
+{
+    historyWidget->setIncrementalRelayout(on);
+}
+
+bool LumBubbleBrowserView::incrementalRelayout() const
+{
+    return historyWidget->incrementalRelayout();
+}
+
 int LumBubbleBrowserView::getContentHeight()
 {
+    completeLayout();
     return historyWidget->height();
+}
+
+void LumBubbleBrowserView::completeLayout()
+{
+    if (historyWidget->completeLayout())
+        updateScrollRange();
 }
 
 bool LumBubbleBrowserView::isScrollInBottom(int tolerance)
 {
+    completeLayout();
     // In 64 bits: the absolute value of INT_MIN does not fit an int.
     const QScrollBar* bar = verticalScrollBar();
     return std::llabs(qint64(bar->maximum()) - bar->value()) <= std::llabs(qint64(tolerance));
@@ -252,6 +270,7 @@ bool LumBubbleBrowserView::isScrollInBottom(int tolerance)
 
 void LumBubbleBrowserView::scrollToBottom()
 {
+    completeLayout();
     updateScrollRange();
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
     repaintHistory();

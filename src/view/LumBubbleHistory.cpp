@@ -11,6 +11,7 @@
 #include "LumBubbleHint.h"
 #include "LumBubbleImageBlock.h"
 #include "LumBubbleInfo.h"
+#include "LumBubbleLayoutRetention.h"
 #include "LumBubbleLink.h"
 #include "LumBubbleLinkBlock.h"
 #include "LumBubbleMessage.h"
@@ -100,6 +101,10 @@ LumBubbleHistory::LumBubbleHistory(int textScale)
     , openSystemInfoListed(false)
     , openMessageTouched(false)
     , keptValid(false)
+    , incremental(false)
+    , pendingCount(0)
+    , pendingFrom(0)
+    , itemLayouts(0)
 {
 }
 
@@ -143,8 +148,10 @@ bool LumBubbleHistory::topsOrdered() const
 int LumBubbleHistory::relayout(int width)
 {
     layoutWidth = width;
-    if (laidOutAll && width == laidOutWidth)
+    if (laidOutAll && width == laidOutWidth) {
+        completeLayout();
         return relayoutChanged(width);
+    }
 
     // Another width: every item, in list order.
     int count = items.size();
@@ -155,6 +162,7 @@ int LumBubbleHistory::relayout(int width)
         // Held here: an embedded control may get the host to change the list
         // from inside the layout.
         const std::shared_ptr<ILumBubbleItem> item = items[i];
+        ++itemLayouts;
         const int h = item->layout(width);
         tops[size_t(i) + 1] = saturatedSum(tops[size_t(i)], h);
         if (h < 0 && firstNegative == NoNegativeHeight)
@@ -171,6 +179,7 @@ int LumBubbleHistory::relayout(int width)
     unlaid.clear();
     // Every item was laid out anew: what a drag covers may differ.
     forgetRangeSelection();
+    dropPending();
     return tops[size_t(count)];
 }
 
@@ -186,6 +195,9 @@ int LumBubbleHistory::relayoutChanged(int width)
             break;
         const std::shared_ptr<ILumBubbleItem> item = items[i];
         const int before = item->height();
+        if (!pending.empty())
+            settle(i);
+        ++itemLayouts;
         if (item->layout(width) != before) {
             heightsChangedFrom(i);
             forgetRangeSelection();
@@ -194,6 +206,183 @@ int LumBubbleHistory::relayoutChanged(int width)
     unlaid.clear();
     updateTops();
     return tops[size_t(items.size())];
+}
+
+// ---- Layout in steps ---------------------------------------------------------
+
+void LumBubbleHistory::setIncrementalRelayout(bool on)
+{
+    if (!on)
+        completeLayout();
+    incremental = on;
+}
+
+int LumBubbleHistory::relayoutBand(int width, int top, int bottom)
+{
+    if (!incremental)
+        return relayout(width);
+    layoutWidth = width;
+    if (!laidOutAll || width != laidOutWidth) {
+        // What is not shown keeps its height for now. The kinds laid out at
+        // every relayout, and items never laid out, are laid out below.
+        markAllPending();
+        laidOutAll = true;
+        laidOutWidth = width;
+    }
+    relayoutChanged(width);
+    layOutBand(top, bottom);
+    updateTops();
+    return tops[size_t(items.size())];
+}
+
+void LumBubbleHistory::markAllPending()
+{
+    pending.assign(size_t(items.size()), true);
+    pendingCount = items.size();
+    pendingFrom = 0;
+}
+
+void LumBubbleHistory::dropPending()
+{
+    // The room too: pending work is rare and short-lived.
+    std::vector<bool>().swap(pending);
+    pendingCount = 0;
+    pendingFrom = 0;
+}
+
+void LumBubbleHistory::settle(int index)
+{
+    if (!pending[size_t(index)])
+        return;
+    pending[size_t(index)] = false;
+    if (--pendingCount == 0)
+        dropPending();
+}
+
+bool LumBubbleHistory::layOutPendingItem(int index)
+{
+    // Held: the list is read again after the layout.
+    const std::shared_ptr<ILumBubbleItem> item = items[index];
+    settle(index);
+    const int before = item->height();
+    ++itemLayouts;
+    // Its lines are new: a drag's next move starts afresh.
+    forgetRangeSelection();
+    return item->layout(layoutWidth) != before;
+}
+
+void LumBubbleHistory::layOutBand(int top, int bottom)
+{
+    if (pendingCount == 0)
+        return;
+    updateTops();
+    if (!topsOrdered()) {
+        // Positions do not find a band among negative heights.
+        completeLayout();
+        return;
+    }
+    // As painting finds the band, but with the heights of this layout: those
+    // of pending items change as they are laid out.
+    const auto first = tops.begin();
+    int i = int(std::lower_bound(first + 1, tops.end(), top) - (first + 1));
+    int y = tops[size_t(i)];
+    int changed = -1;
+    for (; i < items.size() && y <= bottom && pendingCount > 0; ++i) {
+        if (pending[size_t(i)] && layOutPendingItem(i) && changed < 0)
+            changed = i;
+        y = saturatedSum(y, items[i]->height());
+    }
+    if (changed >= 0)
+        heightsChangedFrom(changed);
+}
+
+bool LumBubbleHistory::layOutPending(const QDeadlineTimer& deadline)
+{
+    int changed = -1;
+    int i = pendingFrom;
+    while (pendingCount > 0 && i < items.size()) {
+        const int index = i++;
+        if (!pending[size_t(index)])
+            continue;
+        if (layOutPendingItem(index) && changed < 0)
+            changed = index;
+        if (deadline.hasExpired())
+            break;
+    }
+    if (pendingCount > 0)
+        pendingFrom = i;
+    if (changed >= 0)
+        heightsChangedFrom(changed);
+    return pendingCount > 0;
+}
+
+void LumBubbleHistory::completeLayout()
+{
+    if (pendingCount > 0)
+        layOutPending(QDeadlineTimer(QDeadlineTimer::Forever));
+}
+
+bool LumBubbleHistory::isPendingAt(int y) const
+{
+    if (pendingCount == 0)
+        return false;
+    int top = 0;
+    const int i = itemAt(y, top);
+    return i >= 0 && pending[size_t(i)];
+}
+
+int LumBubbleHistory::entryAtOrAbove(int y, int& top) const
+{
+    updateTops();
+    const int count = items.size();
+    if (count == 0 || y < topHeight)
+        return -1;
+    if (topsOrdered()) {
+        const int i = int(std::upper_bound(tops.begin(), tops.begin() + count, y) - tops.begin()) - 1;
+        if (i < 0)
+            return -1;
+        top = tops[size_t(i)];
+        return i;
+    }
+    int found = -1;
+    int running = topHeight;
+    for (int i = 0; i < count && running <= y; ++i) {
+        found = i;
+        top = running;
+        running = saturatedSum(running, items[i]->height());
+    }
+    return found;
+}
+
+void LumBubbleHistory::buildKeptLayouts(int top, int bottom, int keptTop, int keptBottom)
+{
+    updateTops();
+    if (!topsOrdered() || top > bottom)
+        return;
+    const auto first = tops.begin();
+    const auto bandBegin = [&](int y) { return int(std::lower_bound(first + 1, tops.end(), y) - (first + 1)); };
+    const auto bandEnd = [&](int y) { return int(std::upper_bound(first, first + items.size(), y) - first); };
+    // The least recently used layouts go first: those of the painted band
+    // must stay, and so must these.
+    const int kept = std::max(0, bandEnd(keptBottom) - bandBegin(keptTop));
+    const int room = LumBubbleLayoutRetention::capacity() - kept;
+    const int begin = bandBegin(top);
+    const int end = std::min(bandEnd(bottom), begin + std::max(0, room));
+    for (int i = begin; i < end && i < items.size(); ++i) {
+        if (!pending.empty() && pending[size_t(i)])
+            continue;
+        // Other kinds build little; messages with controls build at every
+        // layout anyway.
+        const auto* message = dynamic_cast<const LumBubbleMessage*>(items[i].get());
+        if (message && !message->holdsEmbeddedControls())
+            message->lineList();
+    }
+}
+
+int LumBubbleHistory::entryTop(int index) const
+{
+    updateTops();
+    return tops[size_t(qBound(0, index, items.size()))];
 }
 
 int LumBubbleHistory::contentHeight() const
@@ -711,6 +900,7 @@ void LumBubbleHistory::clearMessages()
     watched.clear();
     unlaid.clear();
     touched.clear();
+    dropPending();
     heightsChangedFrom(0);
     forgetRangeSelection();
     kept = RangeSelection();
@@ -747,6 +937,15 @@ void LumBubbleHistory::unlistAt(int index)
     if (item == openSystemInfo.get())
         openSystemInfoListed = false;
     items.removeAt(index);
+    if (!pending.empty()) {
+        if (pending[size_t(index)])
+            --pendingCount;
+        pending.erase(pending.begin() + index);
+        if (index < pendingFrom)
+            --pendingFrom;
+        if (pendingCount == 0)
+            dropPending();
+    }
     watched.itemRemoved(index);
     unlaid.itemRemoved(index);
     touched.itemRemoved(index);
@@ -768,6 +967,12 @@ void LumBubbleHistory::listItem(std::shared_ptr<ILumBubbleItem> item, bool appen
         return;
     const int index = append ? items.size() : 0;
     const bool watch = needsWatching(item.get());
+    if (!pending.empty()) {
+        // Laid out at the layout width, or by the next relayout as unlaid.
+        pending.insert(pending.begin() + index, false);
+        if (index < pendingFrom)
+            ++pendingFrom;
+    }
     if (append) {
         items.append(std::move(item));
     } else {
@@ -818,6 +1023,8 @@ void LumBubbleHistory::relayoutOpenItem(ILumBubbleItem* item, bool listed)
     const int index = indexOf(item);
     if (index < 0)
         return;
+    if (!pending.empty())
+        settle(index);
     if (after != before)
         heightsChangedFrom(index);
     if (needsWatching(item))

@@ -18,11 +18,17 @@
 // A range selection is kept, so that the next one (a drag's next move)
 // changes only the items whose part differs; items it covers wholly are
 // marked by selectWhole(), which for messages needs no layout.
+//
+// With incremental relayout on, a relayout at another width may lay out only
+// the items of a band; the others keep the height of their last layout and
+// are pending until they are laid out in later steps. Once none is pending,
+// every height and top is what a relayout of the whole list gives.
 
 #include "LumBubbleIndexSet.h"
 #include "SystemInfoMessageInfo.h"
 
 #include <QVector>
+#include <QDeadlineTimer>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -57,6 +63,35 @@ public:
     // within int: past INT_MAX the content height stays at INT_MAX.
     int relayout(int width);
     int contentHeight() const;
+
+    // Off (the default), relayoutBand() is relayout(). On, relayoutBand() at a
+    // width other than the last lays out only the items that meet the band
+    // from `top` to `bottom` and those laid out at every relayout; relayout()
+    // still lays out everything. Switching it off completes pending work.
+    void setIncrementalRelayout(bool on);
+    bool incrementalRelayout() const { return incremental; }
+    int relayoutBand(int width, int top, int bottom);
+    bool layoutPending() const { return pendingCount > 0; }
+    // Lays out pending items in list order until none is left or the
+    // deadline has passed (checked after each item); true while some remain.
+    bool layOutPending(const QDeadlineTimer& deadline);
+    void completeLayout();
+    // Whether the item whose band holds y waits for its layout.
+    bool isPendingAt(int y) const;
+    // The last item whose top is at or above y (the one holding y, or the
+    // last one when y lies below them all), with its top; -1 when y lies
+    // above the first item.
+    int entryAtOrAbove(int y, int& top) const;
+    int entryTop(int index) const;
+    // Builds the kept layouts of the messages meeting the band from `top` to
+    // `bottom` that have released theirs, as painting them would, so long
+    // as the layouts kept for the band from `keptTop` to `keptBottom` (the
+    // painted one) are not released for them. Changes nothing that painting
+    // them would not.
+    void buildKeptLayouts(int top, int bottom, int keptTop, int keptBottom);
+    // How many item layouts relayouts and pending work have run; tests count
+    // work with it.
+    quint64 itemLayoutCount() const { return itemLayouts; }
     // Paints the items of the band from `top` to `bottom`. Of those, items
     // without embedded controls that lie wholly outside the rows from
     // `exposedTop` up to, not including, `exposedBottom` are left out: the
@@ -138,6 +173,15 @@ private:
 
     // Relayout at the width of the last one: only what may have changed.
     int relayoutChanged(int width);
+    // Pending work: every item waits for a layout at the layout width.
+    void markAllPending();
+    void dropPending();
+    // The item is laid out at the layout width.
+    void settle(int index);
+    // Lays out the pending item; true when its height changed.
+    bool layOutPendingItem(int index);
+    // Lays out the pending items that meet the band.
+    void layOutBand(int top, int bottom);
     // Heights from item `index` on may have changed.
     void heightsChangedFrom(int index) const;
     // Brings the tops up to date with the items' heights.
@@ -222,4 +266,12 @@ private:
     // `kept` describes the selection the items hold, and the list and its
     // items are as they were then.
     bool keptValid;
+
+    // Items laid out at another width than laidOutWidth; none lies before
+    // pendingFrom. Empty while nothing is pending.
+    bool incremental;
+    std::vector<bool> pending;
+    int pendingCount;
+    int pendingFrom;
+    quint64 itemLayouts;
 };

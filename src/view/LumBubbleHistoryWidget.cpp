@@ -31,6 +31,9 @@ QString copyActionText()
 constexpr int DragScrollInterval = 16;
 // The most a tick scrolls, however far past the edge the pointer is.
 constexpr int MaxDragScrollStep = 100;
+// One idle layout step: well inside a frame, so input and paints between
+// steps are not held up.
+constexpr int IdleLayoutSliceMs = 8;
 
 enum DragDirection {
     DragUp = 0,
@@ -95,10 +98,12 @@ LumBubbleHistoryWidget::LumBubbleHistoryWidget(QWidget* parent, int textScale)
     , pressedOnAvatar(false)
     , callingOut(false)
     , relayoutDeferred(false)
+    , nextPageQueued(false)
     , pressedUserId(0)
     , leftPressed(false)
     , dragging(false)
     , doubleClickHeld(false)
+    , idleLayoutQueued(false)
     , dragScrollSpeed(1)
     , dragDirection(0)
     , dragScrollStep(0)
@@ -106,6 +111,7 @@ LumBubbleHistoryWidget::LumBubbleHistoryWidget(QWidget* parent, int textScale)
     , pageStep(0)
     , fittedHeight(-1)
     , bottomHeight(0)
+    , lastPaintedScroll(0)
     , menu(nullptr)
     , hoveredLinkType(LumBubbleLink::NoneKind)
 {
@@ -253,6 +259,7 @@ void LumBubbleHistoryWidget::clearMessages()
 
 bool LumBubbleHistoryWidget::clearFirstMessage()
 {
+    completeLayout();
     bool removed = false;
     {
         CallingOut out(*this);
@@ -264,6 +271,7 @@ bool LumBubbleHistoryWidget::clearFirstMessage()
 
 bool LumBubbleHistoryWidget::clearSecondMessage()
 {
+    completeLayout();
     bool removed = false;
     {
         CallingOut out(*this);
@@ -275,6 +283,7 @@ bool LumBubbleHistoryWidget::clearSecondMessage()
 
 void LumBubbleHistoryWidget::copySelected()
 {
+    completeLayout();
     if (QMimeData* mime = selectionMimeData())
         QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
 }
@@ -310,11 +319,125 @@ void LumBubbleHistoryWidget::updateTextScale(int scale)
 
 int LumBubbleHistoryWidget::resizeHistory(QSize size)
 {
-    CallingOut out(*this);
-    const int h = withBottomBand(history.relayout(size.width()), bottomHeight);
+    if (!history.incrementalRelayout()) {
+        CallingOut out(*this);
+        const int h = withBottomBand(history.relayout(size.width()), bottomHeight);
+        fitHeight(h);
+        update();
+        return h;
+    }
+    // Entries laid out at every relayout may change height above the view:
+    // the entry at its top stays where it is on screen.
+    int anchorTop = 0;
+    const int anchor = history.entryAtOrAbove(scrollValue, anchorTop);
+    int h = 0;
+    {
+        CallingOut out(*this);
+        h = withBottomBand(relayoutForView(size.width()), bottomHeight);
+    }
     fitHeight(h);
+    if (anchor >= 0 && anchor < history.entries().size())
+        keepAnchor(history.entryTop(anchor) - anchorTop);
     update();
+    scheduleIdleLayout();
     return h;
+}
+
+int LumBubbleHistoryWidget::relayoutForView(int width)
+{
+    return history.relayoutBand(width, scrollValue, bandBottom(scrollValue, pageStep));
+}
+
+void LumBubbleHistoryWidget::setIncrementalRelayout(bool on)
+{
+    if (!on)
+        completeLayout();
+    history.setIncrementalRelayout(on);
+}
+
+bool LumBubbleHistoryWidget::incrementalRelayout() const
+{
+    return history.incrementalRelayout();
+}
+
+bool LumBubbleHistoryWidget::completeLayout()
+{
+    if (!history.layoutPending())
+        return false;
+    layOutPendingKeepingView(QDeadlineTimer(QDeadlineTimer::Forever));
+    return true;
+}
+
+int LumBubbleHistoryWidget::layOutPendingKeepingView(const QDeadlineTimer& deadline)
+{
+    int anchorTop = 0;
+    const int anchor = history.entryAtOrAbove(scrollValue, anchorTop);
+    {
+        // Pending entries hold no embedded controls; held for any that come.
+        CallingOut out(*this);
+        history.layOutPending(deadline);
+    }
+    fitHeight(withBottomBand(history.contentHeight(), bottomHeight));
+    int moved = 0;
+    if (anchor >= 0 && anchor < history.entries().size())
+        moved = keepAnchor(history.entryTop(anchor) - anchorTop);
+    update();
+    return moved;
+}
+
+int LumBubbleHistoryWidget::keepAnchor(qint64 shift)
+{
+    if (shift == 0)
+        return 0;
+    QScrollBar* bar = dragScrollBar();
+    if (!bar)
+        return 0;
+    // The range must follow the new height before the bar can move that far.
+    QWidget* area = parentWidget() ? parentWidget()->parentWidget() : nullptr;
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(area, &request);
+    const int before = bar->value();
+    bar->setValue(withinInt(qint64(before) + shift));
+    const int moved = bar->value() - before;
+    // A drag under way keeps its start on what it was pressed on.
+    if (leftPressed)
+        pressPos.ry() = withinInt(qint64(pressPos.y()) + moved);
+    return moved;
+}
+
+void LumBubbleHistoryWidget::scheduleIdleLayout()
+{
+    if (idleLayoutQueued || !history.layoutPending())
+        return;
+    idleLayoutQueued = true;
+    // Bound to the widget: nothing runs once it is gone.
+    QTimer::singleShot(0, this, [this] { idleLayoutStep(); });
+}
+
+void LumBubbleHistoryWidget::idleLayoutStep()
+{
+    idleLayoutQueued = false;
+    if (!history.layoutPending())
+        return;
+    // Inside a control's callback (a dialog it runs, say) the history is
+    // being walked: later.
+    if (!callingOut)
+        layOutPendingKeepingView(QDeadlineTimer(IdleLayoutSliceMs));
+    scheduleIdleLayout();
+}
+
+void LumBubbleHistoryWidget::completeLayoutFor(QMouseEvent* e)
+{
+    if (!history.layoutPending())
+        return;
+    // A hover over an entry laid out at this width hits what is painted
+    // there, exactly as it would after the rest: it needs nothing more.
+    const bool hover = e->type() == QEvent::MouseMove && e->buttons() == Qt::NoButton;
+    if (hover && !history.isPendingAt(e->pos().y()))
+        return;
+    const int moved = layOutPendingKeepingView(QDeadlineTimer(QDeadlineTimer::Forever));
+    if (moved != 0)
+        e->setLocalPos(e->localPos() + QPointF(0, moved));
 }
 
 void LumBubbleHistoryWidget::changeScrollValue(int value)
@@ -375,13 +498,38 @@ void LumBubbleHistoryWidget::paintEvent(QPaintEvent* e)
     // lays the history out for it, and this paint shows the result.
     honourDeferredRelayout();
     CallingOut out(*this);
-    fitHeight(withBottomBand(history.relayout(width()), bottomHeight));
+    fitHeight(withBottomBand(relayoutForView(width()), bottomHeight));
+    scheduleIdleLayout();
     QPainter painter(this);
     // The band reaches a page below the view; what lies outside the exposed
     // rows would be clipped anyway.
     const QRect exposed = e->rect();
     history.paint(&painter, scrollValue, bandBottom(scrollValue, pageStep), exposed.top(),
                   exposed.isEmpty() ? exposed.top() : exposed.bottom() + 1);
+    const int direction = scrollValue < lastPaintedScroll ? -1 : scrollValue > lastPaintedScroll ? 1 : 0;
+    lastPaintedScroll = scrollValue;
+    scheduleNextPage(direction);
+}
+
+void LumBubbleHistoryWidget::scheduleNextPage(int direction)
+{
+    if (direction == 0 || nextPageQueued || pageStep <= 0)
+        return;
+    nextPageQueued = true;
+    QTimer::singleShot(0, this, [this, direction] { buildNextPage(direction); });
+}
+
+void LumBubbleHistoryWidget::buildNextPage(int direction)
+{
+    nextPageQueued = false;
+    // Pending steps come first; a paint after them asks again.
+    if (callingOut || history.layoutPending())
+        return;
+    const int bottom = bandBottom(scrollValue, pageStep);
+    if (direction < 0)
+        history.buildKeptLayouts(withinInt(qint64(scrollValue) - pageStep), scrollValue, scrollValue, bottom);
+    else
+        history.buildKeptLayouts(bottom, withinInt(qint64(bottom) + pageStep), scrollValue, bottom);
 }
 
 void LumBubbleHistoryWidget::clearDragSelection()
@@ -394,6 +542,7 @@ void LumBubbleHistoryWidget::clearDragSelection()
 
 void LumBubbleHistoryWidget::mousePressEvent(QMouseEvent* e)
 {
+    completeLayoutFor(e);
     const QPoint p = e->pos();
     doubleClickHeld = false;
     if (e->button() == Qt::LeftButton) {
@@ -426,6 +575,7 @@ void LumBubbleHistoryWidget::mousePressEvent(QMouseEvent* e)
 
 void LumBubbleHistoryWidget::mouseMoveEvent(QMouseEvent* e)
 {
+    completeLayoutFor(e);
     const QPoint p = e->pos();
     if (leftPressed) {
         if (std::llabs(qint64(p.x()) - pressPos.x()) + std::llabs(qint64(p.y()) - pressPos.y())
@@ -522,6 +672,7 @@ void LumBubbleHistoryWidget::doDragScroll()
 
 void LumBubbleHistoryWidget::mouseReleaseEvent(QMouseEvent* e)
 {
+    completeLayoutFor(e);
     const QPoint p = e->pos();
     dragScrollTimer.stop();
     releasePos = p;
@@ -556,6 +707,7 @@ void LumBubbleHistoryWidget::mouseReleaseEvent(QMouseEvent* e)
 
 void LumBubbleHistoryWidget::mouseDoubleClickEvent(QMouseEvent* e)
 {
+    completeLayoutFor(e);
     if (e->button() != Qt::LeftButton)
         return;
     doubleClickHeld = true;
