@@ -89,6 +89,15 @@ public:
     // whichever comes first.
     void relayoutHost() override;
 
+    // Off (the default): emoji and pictures are read on the GUI thread, each
+    // when it is first painted at a size. On: a picture file is sized from
+    // its header when it is inserted, and a picture of more than 256 x 256
+    // pixels is decoded by a worker thread when it is first painted; its
+    // room stays empty until the picture arrives and is repainted. Pictures
+    // are then also decoded for the device pixel ratio of the screen.
+    void setBackgroundImageDecoding(bool on);
+    bool backgroundImageDecoding() const;
+
 Q_SIGNALS:
     void onUpdate();
     void onAvatarMouseClicked(uint64_t userId);
@@ -146,6 +155,8 @@ private:
     // The left button went down for a double click: its release ends that,
     // it is not a click of its own. (In what was padding.)
     bool doubleClickHeld;
+    // Pictures are decoded by worker threads (in what was padding).
+    bool decodesInBackground;
     QPoint pressPos;
     QPoint releasePos;
     std::vector<QRect> selectionRects;

@@ -1,6 +1,7 @@
 #include "LumBubbleEmojiBlock.h"
 
 #include "LumBubbleBlockImage.h"
+#include "LumBubbleImageCache.h"
 #include "LumBubbleImagePiece.h"
 #include "LumBubbleLine.h"
 
@@ -10,7 +11,7 @@ std::shared_ptr<ILumBubbleBlock> LumBubbleEmojiBlock::create(const QString& path
 }
 
 LumBubbleEmojiBlock::LumBubbleEmojiBlock(const QString& path)
-    : image(LumBubbleBlockImage::load(path))
+    : source(LumBubbleImageCache::instance().describe(path))
     , selected(false)
 {
 }
@@ -24,11 +25,11 @@ void LumBubbleEmojiBlock::buildLines(std::vector<LumBubbleLine*>& lines, std::ve
                                      bool)
 {
     LumBubbleLine* line = currentLine(lines);
-    const QImage scaled = LumBubbleBlockImage::scaledForLine(image, maxWidth);
+    const QSize shown = LumBubbleBlockImage::scaledSizeForLine(source.size(), maxWidth);
     // No overhang tolerance, unlike text: an emoji that does not fit moves.
-    if (line->width() + scaled.width() > maxWidth)
+    if (line->width() + shown.width() > maxWidth)
         line = startNewLine(lines);
-    line->append(std::make_shared<LumBubbleImagePiece>(QRect(0, 0, scaled.width(), scaled.height()), scaled,
+    line->append(std::make_shared<LumBubbleImagePiece>(QRect(0, 0, shown.width(), shown.height()), source,
                                                        shared_from_this()));
 }
 

@@ -3,8 +3,8 @@
 // current line when it fits and moves to the next one when it does not.
 
 #include "ILumBubbleBlock.h"
+#include "LumBubbleImageSource.h"
 
-#include <QImage>
 
 class LumBubbleEmojiBlock : public ILumBubbleBlock {
 public:
@@ -21,6 +21,7 @@ public:
     QString selectedText() const override;
 
 private:
-    QImage image;
+    // The file and its size; the pixels are read when painted.
+    LumBubbleImageSource source;
     bool selected;
 };

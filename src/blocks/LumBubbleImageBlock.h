@@ -3,8 +3,8 @@
 // yields a picture link carrying its file path.
 
 #include "ILumBubbleBlock.h"
+#include "LumBubbleImageSource.h"
 
-#include <QImage>
 #include <QString>
 
 class LumBubbleImageBlock : public ILumBubbleBlock {
@@ -24,6 +24,7 @@ public:
 
 private:
     QString path;
-    QImage image;
+    // The file and its size; the pixels are read when painted.
+    LumBubbleImageSource source;
     bool selected;
 };

@@ -2,6 +2,7 @@
 
 #include "CusShadowMenu.h"
 #include "LumBubbleCopyFormats.h"
+#include "LumBubbleImageCache.h"
 #include "LumBubbleLink.h"
 #include "LumUiBase.h"
 #include "MultiLang.h"
@@ -99,6 +100,7 @@ LumBubbleHistoryWidget::LumBubbleHistoryWidget(QWidget* parent, int textScale)
     , leftPressed(false)
     , dragging(false)
     , doubleClickHeld(false)
+    , decodesInBackground(false)
     , dragScrollSpeed(1)
     , dragDirection(0)
     , dragScrollStep(0)
@@ -184,6 +186,7 @@ void LumBubbleHistoryWidget::insertEmojiBlock(const QString& path)
 {
     // The open message is laid out again, with any controls it holds.
     CallingOut out(*this);
+    LumBubbleImageCache::Scope images(this, decodesInBackground);
     history.insertEmojiBlock(path);
 }
 
@@ -191,6 +194,7 @@ void LumBubbleHistoryWidget::insertImageBlock(const QString& path)
 {
     // The open message is laid out again, with any controls it holds.
     CallingOut out(*this);
+    LumBubbleImageCache::Scope images(this, decodesInBackground);
     history.insertImageBlock(path);
 }
 
@@ -249,6 +253,16 @@ void LumBubbleHistoryWidget::clearMessages()
         history.clearMessages();
     }
     relayoutHost();
+}
+
+void LumBubbleHistoryWidget::setBackgroundImageDecoding(bool on)
+{
+    decodesInBackground = on;
+}
+
+bool LumBubbleHistoryWidget::backgroundImageDecoding() const
+{
+    return decodesInBackground;
 }
 
 bool LumBubbleHistoryWidget::clearFirstMessage()
@@ -377,6 +391,7 @@ void LumBubbleHistoryWidget::paintEvent(QPaintEvent* e)
     CallingOut out(*this);
     fitHeight(withBottomBand(history.relayout(width()), bottomHeight));
     QPainter painter(this);
+    LumBubbleImageCache::Scope images(this, decodesInBackground);
     // The band reaches a page below the view; what lies outside the exposed
     // rows would be clipped anyway.
     const QRect exposed = e->rect();

@@ -1,0 +1,22 @@
+#pragma once
+// One background decode of a shown image: reads the file in a worker thread
+// and hands the image to the cache on the GUI thread. It touches nothing but
+// the file and its own copy of the key.
+
+#include "LumBubbleImageKey.h"
+
+#include <QRunnable>
+
+class QObject;
+
+class LumBubbleImageDecodeJob : public QRunnable {
+public:
+    // `receiver` lives on the GUI thread and outlives the job.
+    LumBubbleImageDecodeJob(QObject* receiver, const LumBubbleImageKey& key);
+
+    void run() override;
+
+private:
+    QObject* receiver;
+    LumBubbleImageKey key;
+};
