@@ -120,7 +120,9 @@ QImage LumBubbleImageCache::shownImage(const LumBubbleImageSource& source, const
     }
     Waiter waiter;
     waiter.widget = current->widget;
-    if (current->widget && painter->device() == static_cast<QPaintDevice*>(current->widget.data()))
+    // The scope's widget paints itself (perhaps redirected into a pixmap):
+    // its painter's coordinates are the widget's.
+    if (current->widget)
         waiter.area = painter->worldTransform().mapRect(area);
     startDecode(key, waiter);
     return QImage();

@@ -72,7 +72,8 @@ public:
 
     // The image of `source` shown at `shown`, to be drawn into `area` (in
     // the painter's coordinates) by `painter`; a null image when there is
-    // nothing to draw, or yet: a background decode then repaints the area.
+    // nothing to draw, or yet: a background decode then repaints the area of
+    // the scope's widget, whose painter `painter` must be.
     QImage shownImage(const LumBubbleImageSource& source, const QSize& shown, QPainter* painter, const QRect& area);
 
     // The image for `key` read from its file as shown: the whole image
