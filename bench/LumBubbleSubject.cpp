@@ -15,6 +15,8 @@ LumBubbleSubject::LumBubbleSubject(QWidget* parent, const BenchAssets& assets)
     : assets(assets)
     , browser(new LumBubbleBrowserView(parent))
 {
+    // As a host that cares for a responsive window would have it.
+    browser->setBackgroundImageDecoding(true);
 }
 
 QAbstractScrollArea* LumBubbleSubject::view() const

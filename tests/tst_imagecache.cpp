@@ -175,6 +175,8 @@ private Q_SLOTS:
     void widgetDestroyedDuringDecode();
     void damagedFileInTheBackgroundKeepsItsAnnouncedRoom();
     void highDensityBackgroundDecodeKeepsDevicePixels();
+    void decodesPassedByAreDropped();
+    void onePaintKeepsEveryDecodeItAsksFor();
 
 private:
     QString file(const QString& name, const QByteArray& bytes)
@@ -559,6 +561,48 @@ void tst_ImageCache::highDensityBackgroundDecodeKeepsDevicePixels()
     }
     QCOMPARE(densePixels, expected);
     QVERIFY(densePixels != ordinaryPixels);
+}
+
+void tst_ImageCache::decodesPassedByAreDropped()
+{
+    LumBubbleImageCache& cache = LumBubbleImageCache::instance();
+    const int maxWidth = 200;
+    const int files = 3 * LumBubbleImageCache::MaxQueuedDecodes;
+    QString last;
+    // One paint after another, each showing a picture of its own, as a fast
+    // scroll paints them.
+    for (int i = 0; i < files; ++i) {
+        last = file(QStringLiteral("passed-%1.png").arg(i), encodedImage(patternImage(300 + i, 300), "PNG"));
+        LumBubbleImageCache::Scope background(nullptr, true);
+        TestLayout layout;
+        layout.build({LumBubbleImageBlock::create(last)}, maxWidth);
+        render(layout);
+        QVERIFY(cache.pendingCount() <= LumBubbleImageCache::MaxQueuedDecodes);
+    }
+    QTRY_COMPARE(cache.pendingCount(), 0);
+    // What the scroll stopped at comes.
+    QVERIFY(cache.holds(keyOf(last, maxWidth)));
+}
+
+void tst_ImageCache::onePaintKeepsEveryDecodeItAsksFor()
+{
+    LumBubbleImageCache& cache = LumBubbleImageCache::instance();
+    const int maxWidth = 200;
+    const int files = LumBubbleImageCache::MaxQueuedDecodes + 4;
+    QStringList paths;
+    Blocks blocks;
+    for (int i = 0; i < files; ++i) {
+        paths.append(file(QStringLiteral("together-%1.png").arg(i), encodedImage(patternImage(300, 300 + i), "PNG")));
+        blocks.push_back(LumBubbleImageBlock::create(paths.last()));
+    }
+    LumBubbleImageCache::Scope background(nullptr, true);
+    TestLayout layout;
+    layout.build(blocks, maxWidth);
+    render(layout);
+    QCOMPARE(cache.pendingCount(), files);
+    QTRY_COMPARE(cache.pendingCount(), 0);
+    for (const QString& path : paths)
+        QVERIFY2(cache.holds(keyOf(path, maxWidth)), qPrintable(path));
 }
 
 QTEST_MAIN(tst_ImageCache)

@@ -73,6 +73,9 @@ ChatWindow::ChatWindow(const DemoAssets& assets, QWidget* parent)
     , assets(assets)
     , view(new ChatView(nullptr, NominalTextScale))
 {
+    // Pictures are decoded off the GUI thread; the window stays responsive
+    // while a large one is read.
+    view->setBackgroundImageDecoding(true);
     setWindowTitle(tr("Release crew \u2014 lumbubble chat demo"));
     setStyleSheet(QString::fromUtf8(WindowStyle));
 

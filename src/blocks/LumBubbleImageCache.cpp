@@ -35,6 +35,7 @@ LumBubbleImageCache::Scope::Scope(QWidget* widget, bool background)
     : widget(widget)
     , background(background)
     , outer(instance().current)
+    , serial(++instance().scopes)
 {
     instance().current = this;
 }
@@ -186,18 +187,46 @@ void LumBubbleImageCache::startDecode(const LumBubbleImageKey& key, const Waiter
 {
     auto found = pending.find(key);
     if (found != pending.end()) {
-        found->append(waiter);
+        found->waiters.append(waiter);
+        found->askedIn = current->serial;
         return;
     }
-    pending.insert(key, QVector<Waiter>{waiter});
+    if (pending.size() >= MaxQueuedDecodes)
+        dropStaleDecode();
+    Pending decode;
+    decode.waiters.append(waiter);
+    decode.dropped = std::make_shared<std::atomic<bool>>(false);
+    decode.askedIn = current->serial;
+    pending.insert(key, decode);
     ++decodes;
-    decoders.start(new LumBubbleImageDecodeJob(&deliveries, key));
+    decoders.start(new LumBubbleImageDecodeJob(&deliveries, key, decode.dropped));
+}
+
+void LumBubbleImageCache::dropStaleDecode()
+{
+    auto oldest = pending.end();
+    for (auto it = pending.begin(); it != pending.end(); ++it) {
+        if (oldest == pending.end() || it->askedIn < oldest->askedIn)
+            oldest = it;
+    }
+    if (oldest == pending.end() || oldest->askedIn == current->serial)
+        return;
+    // A worker may have started it already; what it delivers is kept as any.
+    oldest->dropped->store(true);
+    const QVector<Waiter> waiters = oldest->waiters;
+    pending.erase(oldest);
+    repaint(waiters);
 }
 
 void LumBubbleImageCache::deliver(const LumBubbleImageKey& key, const QImage& image)
 {
-    const QVector<Waiter> waiters = pending.take(key);
+    const QVector<Waiter> waiters = pending.take(key).waiters;
     keep(key, image);
+    repaint(waiters);
+}
+
+void LumBubbleImageCache::repaint(const QVector<Waiter>& waiters)
+{
     for (const Waiter& waiter : waiters) {
         if (!waiter.widget)
             continue;

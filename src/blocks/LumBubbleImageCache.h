@@ -28,7 +28,9 @@
 #include <QWidget>
 #include <QtGlobal>
 
+#include <atomic>
 #include <list>
+#include <memory>
 
 class QPainter;
 
@@ -44,6 +46,12 @@ public:
     // Worker threads decoding at once: enough to keep up with scrolling, few
     // enough to leave the machine to the rest of the host.
     static constexpr int DecodeThreads = 2;
+    // Background decodes waiting at most. Past that, a new one drops the
+    // one asked for longest ago, unless the same paint asked for it: what a
+    // fast scroll passed by is not decoded after all, and what it stopped at
+    // comes first. The dropped one's area is repainted, so that a picture
+    // still in view asks again.
+    static constexpr int MaxQueuedDecodes = 16;
 
     static LumBubbleImageCache& instance();
 
@@ -61,6 +69,9 @@ public:
         QPointer<QWidget> widget;
         bool background;
         Scope* outer;
+        // Tells the paints apart: the requests of one paint are never dropped
+        // for one another.
+        quint64 serial;
     };
 
     // What a block keeps of the file at `path`. Outside background decoding
@@ -113,6 +124,13 @@ private:
         // In the widget's coordinates; empty for the whole widget.
         QRect area;
     };
+    struct Pending {
+        QVector<Waiter> waiters;
+        // Set to drop the decode before a worker starts it.
+        std::shared_ptr<std::atomic<bool>> dropped;
+        // The scope serial of the last paint that asked.
+        quint64 askedIn = 0;
+    };
 
     LumBubbleImageCache();
     ~LumBubbleImageCache();
@@ -120,6 +138,10 @@ private:
     void keep(const LumBubbleImageKey& key, const QImage& image);
     void trim();
     void startDecode(const LumBubbleImageKey& key, const Waiter& waiter);
+    // Drops the waiting decode asked for longest ago, if a paint before the
+    // current one asked for it.
+    void dropStaleDecode();
+    static void repaint(const QVector<Waiter>& waiters);
     // On the GUI thread, from a worker.
     void deliver(const LumBubbleImageKey& key, const QImage& image);
     static void waitForDecodes();
@@ -131,8 +153,9 @@ private:
     qint64 budgetBytes = DefaultBudget;
     int decodes = 0;
     QHash<QString, Described> described;
-    QHash<LumBubbleImageKey, QVector<Waiter>> pending;
+    QHash<LumBubbleImageKey, Pending> pending;
     Scope* current = nullptr;
+    quint64 scopes = 0;
     // Receives the workers' results on the GUI thread.
     QObject deliveries;
     // Last, so that it is destroyed first: its destructor waits for the

@@ -5,14 +5,18 @@
 #include <QMetaObject>
 #include <QObject>
 
-LumBubbleImageDecodeJob::LumBubbleImageDecodeJob(QObject* receiver, const LumBubbleImageKey& key)
+LumBubbleImageDecodeJob::LumBubbleImageDecodeJob(QObject* receiver, const LumBubbleImageKey& key,
+                                                 std::shared_ptr<std::atomic<bool>> dropped)
     : receiver(receiver)
     , key(key)
+    , dropped(std::move(dropped))
 {
 }
 
 void LumBubbleImageDecodeJob::run()
 {
+    if (dropped->load())
+        return;
     const QImage image = LumBubbleImageCache::decodeShown(key);
     const LumBubbleImageKey delivered = key;
     QMetaObject::invokeMethod(

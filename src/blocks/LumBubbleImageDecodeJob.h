@@ -7,16 +7,22 @@
 
 #include <QRunnable>
 
+#include <atomic>
+#include <memory>
+
 class QObject;
 
 class LumBubbleImageDecodeJob : public QRunnable {
 public:
-    // `receiver` lives on the GUI thread and outlives the job.
-    LumBubbleImageDecodeJob(QObject* receiver, const LumBubbleImageKey& key);
+    // `receiver` lives on the GUI thread and outlives the job. The job does
+    // nothing once `dropped` is set.
+    LumBubbleImageDecodeJob(QObject* receiver, const LumBubbleImageKey& key,
+                            std::shared_ptr<std::atomic<bool>> dropped);
 
     void run() override;
 
 private:
     QObject* receiver;
     LumBubbleImageKey key;
+    std::shared_ptr<std::atomic<bool>> dropped;
 };
