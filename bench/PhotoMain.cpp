@@ -1,11 +1,13 @@
 // lumbubble-photos: the memory a conversation of photos costs. Loads
-// --messages messages, each a short caption and one 640 x 426 JPEG (one file
-// for all of them, or a file of its own each), into a 600 x 800 view, then
-// scrolls once from the top to the bottom, a page at a time with a paint per
-// page. Prints the growth of the resident memory after the load and after the
-// scroll (after malloc_trim), the peak, and the times taken.
+// --messages messages, each a short caption and one picture (by default a
+// 640 x 426 JPEG; one file for all of them, or a file of its own each), into
+// a 600 x 800 view, then scrolls once from the top to the bottom, a page at a
+// time with a paint per page. Prints the growth of the resident memory after
+// the load and after the scroll (after malloc_trim), the peak, the times
+// taken and the longest page, which is how long the GUI thread was blocked.
 //
 // lumbubble-photos [--messages 1000] [--files one|many] [--background on|off]
+//                  [--size 640x426] [--format JPG|PNG]
 
 #include "BenchProcess.h"
 
@@ -20,14 +22,13 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
 constexpr int ViewWidth = 600;
 constexpr int ViewHeight = 800;
-constexpr int PhotoWidth = 640;
-constexpr int PhotoHeight = 426;
 constexpr int PhotoQuality = 85;
 constexpr int DefaultMessages = 1000;
 constexpr double BytesPerMiB = 1024.0 * 1024.0;
@@ -38,13 +39,13 @@ constexpr int SettlePollMs = 20;
 
 // A photo-like picture: smooth gradients with fine texture, different for
 // every seed, so that files do not compress to nothing.
-QImage photo(int seed)
+QImage photo(const QSize& size, int seed)
 {
-    QImage image(PhotoWidth, PhotoHeight, QImage::Format_RGB32);
+    QImage image(size, QImage::Format_RGB32);
     quint32 noise = 2166136261u ^ quint32(seed);
-    for (int y = 0; y < PhotoHeight; ++y) {
+    for (int y = 0; y < size.height(); ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < PhotoWidth; ++x) {
+        for (int x = 0; x < size.width(); ++x) {
             noise = noise * 1664525u + 1013904223u;
             const int grain = int(noise >> 28);
             row[x] = qRgb((x + seed * 37) % 256, (y * 2 + seed * 11) % 256, ((x + y) / 3 + grain * 4) % 256);
@@ -97,18 +98,29 @@ int main(int argc, char** argv)
                                    QStringLiteral("one"));
     QCommandLineOption backgroundOption(QStringLiteral("background"), QStringLiteral("on or off"),
                                         QStringLiteral("mode"), QStringLiteral("off"));
-    parser.addOptions({messagesOption, filesOption, backgroundOption});
+    QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("picture size"), QStringLiteral("WxH"),
+                                  QStringLiteral("640x426"));
+    QCommandLineOption formatOption(QStringLiteral("format"), QStringLiteral("JPG or PNG"), QStringLiteral("format"),
+                                    QStringLiteral("JPG"));
+    parser.addOptions({messagesOption, filesOption, backgroundOption, sizeOption, formatOption});
     parser.addHelpOption();
     parser.process(app);
     const int messages = parser.value(messagesOption).toInt();
     const bool manyFiles = parser.value(filesOption) == QStringLiteral("many");
     const bool background = parser.value(backgroundOption) == QStringLiteral("on");
+    const QStringList sides = parser.value(sizeOption).split(QLatin1Char('x'));
+    const QSize size(sides.value(0).toInt(), sides.value(1).toInt());
+    const QByteArray format = parser.value(formatOption).toLatin1();
+    if (size.isEmpty()) {
+        std::fprintf(stderr, "bad --size\n");
+        return 1;
+    }
 
     QTemporaryDir dir;
     QStringList files;
     for (int i = 0; i < (manyFiles ? messages : 1); ++i) {
-        const QString path = dir.filePath(QStringLiteral("photo-%1.jpg").arg(i));
-        if (!photo(i).save(path, "JPG", PhotoQuality)) {
+        const QString path = dir.filePath(QStringLiteral("photo-%1.%2").arg(i).arg(QString::fromLatin1(format).toLower()));
+        if (!photo(size, i).save(path, format.constData(), PhotoQuality)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             return 1;
         }
@@ -149,10 +161,14 @@ int main(int argc, char** argv)
     timer.restart();
     QScrollBar* bar = view.verticalScrollBar();
     int pages = 0;
+    qint64 longestPageMs = 0;
+    QElapsedTimer page;
     for (int value = 0;; value += bar->pageStep()) {
+        page.start();
         bar->setValue(value);
         view.viewport()->repaint();
         QApplication::processEvents();
+        longestPageMs = std::max(longestPageMs, page.elapsed());
         ++pages;
         if (value >= bar->maximum())
             break;
@@ -161,10 +177,10 @@ int main(int argc, char** argv)
     settle();
     const qint64 scrolled = settledResident();
 
-    std::printf("messages %d, %s, background %s\n", messages, manyFiles ? "one file each" : "one file for all",
-                background ? "on" : "off");
-    std::printf("load %lld ms, scroll %d pages %lld ms\n", static_cast<long long>(loadMs), pages,
-                static_cast<long long>(scrollMs));
+    std::printf("messages %d of %dx%d %s, %s, background %s\n", messages, size.width(), size.height(),
+                format.constData(), manyFiles ? "one file each" : "one file for all", background ? "on" : "off");
+    std::printf("load %lld ms, scroll %d pages %lld ms, longest page %lld ms\n", static_cast<long long>(loadMs), pages,
+                static_cast<long long>(scrollMs), static_cast<long long>(longestPageMs));
     std::printf("resident growth: after load %.1f MiB, after scroll %.1f MiB; peak resident %.1f MiB\n",
                 (loaded - before) / BytesPerMiB, (scrolled - before) / BytesPerMiB, peakResidentBytes() / BytesPerMiB);
     return 0;

@@ -26,6 +26,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <set>
 
 using lumtest::encodedImage;
 using lumtest::KeptImageBlock;
@@ -212,8 +213,8 @@ void tst_ImageCache::shownSizeIsTheScaledImagesSize_data()
     const QSize sizes[] = {QSize(1, 1), QSize(7, 3), QSize(640, 426), QSize(426, 640), QSize(1000, 1),
                            QSize(1, 1000), QSize(333, 2)};
     for (const QSize& size : sizes) {
-        const int widths[] = {-3, 0, 1, 2, 5, size.width() / 2, size.width() - 1, size.width(), size.width() + 1,
-                              10000};
+        const std::set<int> widths = {-3, 0, 1, 2, 5, size.width() / 2, size.width() - 1, size.width(),
+                                      size.width() + 1, 10000};
         for (int maxWidth : widths) {
             QTest::addRow("%dx%d at %d", size.width(), size.height(), maxWidth) << size << maxWidth;
         }
@@ -327,9 +328,10 @@ void tst_ImageCache::blocksOfOneFileShareOneImage()
     render(other);
     render(first);
 
-    // One image per size shown, each read once.
+    // One image per size shown. The narrow one came from the read that
+    // sized the first block; only the wide one was read for showing.
     QCOMPARE(cache.entryCount(), 2);
-    QCOMPARE(cache.decodeCount() - decodesBefore, 2);
+    QCOMPARE(cache.decodeCount() - decodesBefore, 1);
     QVERIFY(cache.holds(keyOf(path, narrow)));
     QVERIFY(cache.holds(keyOf(path, wide)));
     const QImage whole = LumBubbleBlockImage::load(path);
@@ -383,8 +385,9 @@ void tst_ImageCache::widerLayoutReadsTheFileAgain()
     const auto kept = KeptImageBlock::create(path, ILumBubbleBlock::PictureKind);
     const auto block = LumBubbleImageBlock::create(path);
 
+    // The first width is shown from the read that sized the block.
     const int widths[] = {100, 300, 100, 400};
-    const int reads[] = {1, 1, 0, 1};
+    const int reads[] = {0, 1, 0, 1};
     for (int i = 0; i < 4; ++i) {
         TestLayout plain;
         plain.build({kept}, widths[i]);
@@ -589,13 +592,13 @@ void tst_ImageCache::onePaintKeepsEveryDecodeItAsksFor()
     LumBubbleImageCache& cache = LumBubbleImageCache::instance();
     const int maxWidth = 200;
     const int files = LumBubbleImageCache::MaxQueuedDecodes + 4;
+    LumBubbleImageCache::Scope background(nullptr, true);
     QStringList paths;
     Blocks blocks;
     for (int i = 0; i < files; ++i) {
         paths.append(file(QStringLiteral("together-%1.png").arg(i), encodedImage(patternImage(300, 300 + i), "PNG")));
         blocks.push_back(LumBubbleImageBlock::create(paths.last()));
     }
-    LumBubbleImageCache::Scope background(nullptr, true);
     TestLayout layout;
     layout.build(blocks, maxWidth);
     render(layout);

@@ -11,9 +11,9 @@ std::shared_ptr<ILumBubbleBlock> LumBubbleEmojiBlock::create(const QString& path
 }
 
 LumBubbleEmojiBlock::LumBubbleEmojiBlock(const QString& path)
-    : source(LumBubbleImageCache::instance().describe(path))
-    , selected(false)
+    : selected(false)
 {
+    source = LumBubbleImageCache::instance().describe(path, &justRead);
 }
 
 int LumBubbleEmojiBlock::type() const
@@ -26,6 +26,10 @@ void LumBubbleEmojiBlock::buildLines(std::vector<LumBubbleLine*>& lines, std::ve
 {
     LumBubbleLine* line = currentLine(lines);
     const QSize shown = LumBubbleBlockImage::scaledSizeForLine(source.size(), maxWidth);
+    if (!justRead.isNull()) {
+        LumBubbleImageCache::instance().offer(source, shown, justRead);
+        justRead = QImage();
+    }
     // No overhang tolerance, unlike text: an emoji that does not fit moves.
     if (line->width() + shown.width() > maxWidth)
         line = startNewLine(lines);

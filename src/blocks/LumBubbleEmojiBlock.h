@@ -5,6 +5,8 @@
 #include "ILumBubbleBlock.h"
 #include "LumBubbleImageSource.h"
 
+#include <QImage>
+
 
 class LumBubbleEmojiBlock : public ILumBubbleBlock {
 public:
@@ -23,5 +25,8 @@ public:
 private:
     // The file and its size; the pixels are read when painted.
     LumBubbleImageSource source;
+    // The whole image, when it was read to learn its size: handed to the
+    // cache at the first layout, then let go.
+    QImage justRead;
     bool selected;
 };

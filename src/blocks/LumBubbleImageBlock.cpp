@@ -13,9 +13,9 @@ std::shared_ptr<ILumBubbleBlock> LumBubbleImageBlock::create(const QString& path
 
 LumBubbleImageBlock::LumBubbleImageBlock(const QString& path)
     : path(path)
-    , source(LumBubbleImageCache::instance().describe(path))
     , selected(false)
 {
+    source = LumBubbleImageCache::instance().describe(path, &justRead);
 }
 
 int LumBubbleImageBlock::type() const
@@ -28,6 +28,10 @@ void LumBubbleImageBlock::buildLines(std::vector<LumBubbleLine*>& lines, std::ve
 {
     currentLine(lines);
     const QSize shown = LumBubbleBlockImage::scaledSizeForLine(source.size(), maxWidth);
+    if (!justRead.isNull()) {
+        LumBubbleImageCache::instance().offer(source, shown, justRead);
+        justRead = QImage();
+    }
     // A line of its own, whatever the last line holds; an empty last line is
     // left behind with height 0.
     LumBubbleLine* line = startNewLine(lines);

@@ -70,7 +70,7 @@ void LumBubbleImageCache::waitForDecodes()
     instance().decoders.waitForDone();
 }
 
-LumBubbleImageSource LumBubbleImageCache::describe(const QString& path)
+LumBubbleImageSource LumBubbleImageCache::describe(const QString& path, QImage* justRead)
 {
     const LumBubbleFileStamp stamp = LumBubbleFileStamp::of(path);
     const bool background = current && current->background;
@@ -89,6 +89,8 @@ LumBubbleImageSource LumBubbleImageCache::describe(const QString& path)
         const QImage whole = LumBubbleBlockImage::decodeWhole(path);
         known.size = whole.isNull() ? QSize(0, 0) : whole.size();
         known.checked = true;
+        if (justRead)
+            *justRead = whole;
     }
     // A file that is not there now may come; it is asked again next time.
     if (stamp.exists()) {
@@ -97,6 +99,15 @@ LumBubbleImageSource LumBubbleImageCache::describe(const QString& path)
         described.insert(path, known);
     }
     return LumBubbleImageSource(path, stamp, known.size);
+}
+
+void LumBubbleImageCache::offer(const LumBubbleImageSource& source, const QSize& shown, const QImage& whole)
+{
+    if (shown.isEmpty() || whole.isNull() || whole.size() != source.size())
+        return;
+    const LumBubbleImageKey key(source, shown);
+    if (!entries.contains(key))
+        keep(key, LumBubbleBlockImage::scaledForLine(whole, shown.width()));
 }
 
 QImage LumBubbleImageCache::shownImage(const LumBubbleImageSource& source, const QSize& shown, QPainter* painter,

@@ -79,7 +79,12 @@ public:
     // damaged file takes no room, as it never did), and the size is
     // remembered for the next block of the same unchanged file; with it,
     // the header's size is taken where the header tells it.
-    LumBubbleImageSource describe(const QString& path);
+    // When it decoded the file, the image goes to `justRead`, for offer().
+    LumBubbleImageSource describe(const QString& path, QImage* justRead = nullptr);
+    // The whole image of `source` just read: kept at `shown` unless an
+    // image is kept there already, so that the first paint after the first
+    // layout need not read the file again.
+    void offer(const LumBubbleImageSource& source, const QSize& shown, const QImage& whole);
 
     // The image of `source` shown at `shown`, to be drawn into `area` (in
     // the painter's coordinates) by `painter`; a null image when there is
