@@ -7,7 +7,7 @@
 // taken and the longest page, which is how long the GUI thread was blocked.
 //
 // lumbubble-photos [--messages 1000] [--files one|many] [--background on|off]
-//                  [--size 640x426] [--format JPG|PNG]
+//                  [--size 640x426] [--format JPG|PNG] [--settle-ms 3000]
 
 #include "BenchProcess.h"
 
@@ -33,8 +33,8 @@ constexpr int PhotoQuality = 85;
 constexpr int DefaultMessages = 1000;
 constexpr double BytesPerMiB = 1024.0 * 1024.0;
 // Background decodes still running after the scroll are given this long to
-// arrive, polled without a fixed wait.
-constexpr int SettleMs = 3000;
+// arrive (--settle-ms) before the memory is measured.
+constexpr int DefaultSettleMs = 3000;
 constexpr int SettlePollMs = 20;
 
 // A photo-like picture: smooth gradients with fine texture, different for
@@ -75,11 +75,11 @@ qint64 settledResident()
     return benchprocess::residentBytes();
 }
 
-void settle()
+void settle(int settleMs)
 {
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < SettleMs) {
+    while (waited.elapsed() < settleMs) {
         QApplication::processEvents(QEventLoop::AllEvents, SettlePollMs);
         QThread::msleep(SettlePollMs);
     }
@@ -102,7 +102,9 @@ int main(int argc, char** argv)
                                   QStringLiteral("640x426"));
     QCommandLineOption formatOption(QStringLiteral("format"), QStringLiteral("JPG or PNG"), QStringLiteral("format"),
                                     QStringLiteral("JPG"));
-    parser.addOptions({messagesOption, filesOption, backgroundOption, sizeOption, formatOption});
+    QCommandLineOption settleOption(QStringLiteral("settle-ms"), QStringLiteral("wait after the scroll"),
+                                    QStringLiteral("ms"), QString::number(DefaultSettleMs));
+    parser.addOptions({messagesOption, filesOption, backgroundOption, sizeOption, formatOption, settleOption});
     parser.addHelpOption();
     parser.process(app);
     const int messages = parser.value(messagesOption).toInt();
@@ -174,7 +176,7 @@ int main(int argc, char** argv)
             break;
     }
     const qint64 scrollMs = timer.elapsed();
-    settle();
+    settle(parser.value(settleOption).toInt());
     const qint64 scrolled = settledResident();
 
     std::printf("messages %d of %dx%d %s, %s, background %s\n", messages, size.width(), size.height(),
