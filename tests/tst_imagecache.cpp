@@ -15,6 +15,7 @@
 #include "LumBubbleImagePiece.h"
 #include "LumBubbleInfo.h"
 #include "LumBubbleLine.h"
+#include "LumBubbleMessage.h"
 #include "TestFixedBlock.h"
 #include "TestLayout.h"
 
@@ -167,6 +168,8 @@ private Q_SLOTS:
     void shownSizeIsTheScaledImagesSize();
     void paintsWhatAKeptImagePaints_data();
     void paintsWhatAKeptImagePaints();
+    void messagePaintsWhatKeptImagesPaint_data();
+    void messagePaintsWhatKeptImagesPaint();
     void blocksOfOneFileShareOneImage();
     void imageBeyondTheBudgetIsReadAgain();
     void widerLayoutReadsTheFileAgain();
@@ -307,6 +310,65 @@ void tst_ImageCache::paintsWhatAKeptImagePaints()
         QTRY_COMPARE(LumBubbleImageCache::instance().pendingCount(), 0);
         QCOMPARE(render(laidOut), expected);
     }
+}
+
+void tst_ImageCache::messagePaintsWhatKeptImagesPaint_data()
+{
+    QTest::addColumn<bool>("isSelf");
+    QTest::addColumn<bool>("hasBubble");
+    QTest::addColumn<int>("width");
+
+    QTest::newRow("other user with avatar, bubble") << false << true << 500;
+    QTest::newRow("other user with avatar, no bubble") << false << false << 500;
+    QTest::newRow("own message, narrow") << true << true << 180;
+    QTest::newRow("own message, wide") << true << true << 640;
+}
+
+// A whole bubble: avatar, text, emoji and pictures, painted with the blocks
+// that keep no pixels and with blocks that keep their images.
+void tst_ImageCache::messagePaintsWhatKeptImagesPaint()
+{
+    QFETCH(bool, isSelf);
+    QFETCH(bool, hasBubble);
+    QFETCH(int, width);
+    const QString avatar = file(QStringLiteral("avatar.png"), encodedImage(patternImage(48, 48), "PNG"));
+    const QString emoji = file(QStringLiteral("message-emoji.png"), encodedImage(patternImage(22, 22), "PNG"));
+    const QString photo = file(QStringLiteral("message-photo.jpg"), encodedImage(patternImage(640, 426), "JPG"));
+    const QString small = file(QStringLiteral("message-small.png"),
+                               encodedImage(patternImage(120, 90, QImage::Format_ARGB32), "PNG"));
+
+    LumBubbleInfo info;
+    info.isSelf = isSelf;
+    info.hasBubble = hasBubble;
+    info.name = QStringLiteral("Ada");
+    info.avatarPath = avatar;
+    const auto paint = [&](bool kept, bool pictures = true) {
+        LumBubbleMessage message(&info, 100);
+        const auto add = [&](const QString& path, int kind) {
+            if (kept)
+                message.addBlock(KeptImageBlock::create(path, kind));
+            else
+                message.addBlock(libraryBlock(path, kind));
+        };
+        message.addBlock(TestFixedBlock::create(TextRun));
+        if (pictures) {
+            add(emoji, ILumBubbleBlock::EmojiKind);
+            add(photo, ILumBubbleBlock::PictureKind);
+            add(emoji, ILumBubbleBlock::EmojiKind);
+            add(small, ILumBubbleBlock::PictureKind);
+        }
+        const int height = message.layout(width);
+        QImage canvas(width, height, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Background);
+        QPainter painter(&canvas);
+        message.paint(&painter);
+        return canvas;
+    };
+    const QImage expected = paint(true);
+    QVERIFY(expected.size() != paint(true, false).size());
+    QCOMPARE(paint(false), expected);
+    // And once more from the cache alone.
+    QCOMPARE(paint(false), expected);
 }
 
 void tst_ImageCache::blocksOfOneFileShareOneImage()
