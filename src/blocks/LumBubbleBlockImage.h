@@ -17,8 +17,8 @@ public:
     // so a forged or absurd header cannot exhaust memory.
     static constexpr qint64 MaxPixels = qint64(64) * 1024 * 1024;
 
-    // Decoded images up to this size are shared by the blocks that show the
-    // same file: a chat repeats its emoji and pictures many times.
+    // Decoded images up to this size are shared by the callers of load() that
+    // read the same file: copying names the same pictures again and again.
     static constexpr qint64 SharedBytesLimit = qint64(1) * 1024 * 1024;
 
     // Images up to this many pixels are decoded whole even when they are shown
