@@ -11,10 +11,12 @@ LumBubbleImageDecodeJob::LumBubbleImageDecodeJob(QObject* receiver, const LumBub
     , key(key)
     , dropped(std::move(dropped))
 {
+    built.store(true, std::memory_order_release);
 }
 
 void LumBubbleImageDecodeJob::run()
 {
+    static_cast<void>(built.load(std::memory_order_acquire));
     if (dropped->load())
         return;
     const QImage image = LumBubbleImageCache::decodeShown(key);

@@ -25,4 +25,8 @@ private:
     QObject* receiver;
     LumBubbleImageKey key;
     std::shared_ptr<std::atomic<bool>> dropped;
+    // Released once the job is built, acquired when it runs: the pool's own
+    // lock already orders the two, but a race detector that cannot see into
+    // Qt sees this.
+    std::atomic<bool> built{false};
 };
