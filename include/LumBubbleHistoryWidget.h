@@ -92,9 +92,10 @@ public:
     // Off (the default): emoji and pictures are read on the GUI thread, each
     // when it is first painted at a size. On: a picture file is sized from
     // its header when it is inserted, and a picture of more than 256 x 256
-    // pixels is decoded by a worker thread when it is first painted; its
-    // room stays empty until the picture arrives and is repainted. Pictures
-    // are then also decoded for the device pixel ratio of the screen.
+    // pixels is decoded by a worker thread when it is first painted at a
+    // size; until it arrives and is repainted, its room shows the picture at
+    // another size if one is kept, or stays empty. Pictures are then also
+    // decoded for the device pixel ratio of the screen.
     void setBackgroundImageDecoding(bool on);
     bool backgroundImageDecoding() const;
 

@@ -179,6 +179,7 @@ private Q_SLOTS:
     void widgetDestroyedDuringDecode();
     void damagedFileInTheBackgroundKeepsItsAnnouncedRoom();
     void highDensityBackgroundDecodeKeepsDevicePixels();
+    void newWidthShowsAnotherSizeMeanwhile();
     void decodesPassedByAreDropped();
     void onePaintKeepsEveryDecodeItAsksFor();
 
@@ -626,6 +627,43 @@ void tst_ImageCache::highDensityBackgroundDecodeKeepsDevicePixels()
     }
     QCOMPARE(densePixels, expected);
     QVERIFY(densePixels != ordinaryPixels);
+}
+
+void tst_ImageCache::newWidthShowsAnotherSizeMeanwhile()
+{
+    LumBubbleImageCache& cache = LumBubbleImageCache::instance();
+    const QString path = file(QStringLiteral("resized.jpg"), encodedImage(patternImage(640, 426), "JPG"));
+    const auto kept = KeptImageBlock::create(path, ILumBubbleBlock::PictureKind);
+    LumBubbleImageCache::Scope background(nullptr, true);
+    const auto block = LumBubbleImageBlock::create(path);
+
+    TestLayout wide;
+    wide.build({block}, 300);
+    render(wide);
+    QTRY_COMPARE(cache.pendingCount(), 0);
+    TestLayout plainWide;
+    plainWide.build({kept}, 300);
+    QCOMPARE(render(wide), render(plainWide));
+
+    TestLayout narrow;
+    narrow.build({block}, 200);
+    const QImage meanwhile = render(narrow);
+    QCOMPARE(cache.pendingCount(), 1);
+    // The wide image, drawn into the narrow room.
+    const auto piece = imagePiece(narrow);
+    QImage expected(CanvasSize, QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Background);
+    {
+        QPainter painter(&expected);
+        painter.drawImage(QRect(0, narrow.lines.at(1)->top(), piece->width(), piece->height()),
+                          LumBubbleBlockImage::scaledForLine(kept->image(), 300));
+    }
+    QCOMPARE(meanwhile, expected);
+
+    QTRY_COMPARE(cache.pendingCount(), 0);
+    TestLayout plainNarrow;
+    plainNarrow.build({kept}, 200);
+    QCOMPARE(render(narrow), render(plainNarrow));
 }
 
 void tst_ImageCache::decodesPassedByAreDropped()

@@ -132,12 +132,24 @@ QImage LumBubbleImageCache::shownImage(const LumBubbleImageSource& source, const
     }
     Waiter waiter;
     waiter.widget = current->widget;
+    // Meanwhile the picture at another size stands in, scaled by the painter,
+    // so that a new width does not blank every picture until it comes.
     // The scope's widget paints itself (perhaps redirected into a pixmap):
     // its painter's coordinates are the widget's.
     if (current->widget)
         waiter.area = painter->worldTransform().mapRect(area);
     startDecode(key, waiter);
-    return QImage();
+    return standIn(source);
+}
+
+QImage LumBubbleImageCache::standIn(const LumBubbleImageSource& source) const
+{
+    QImage best;
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        if (it.key().source() == source && it->image.width() > best.width())
+            best = it->image;
+    }
+    return best;
 }
 
 QImage LumBubbleImageCache::decodeShown(const LumBubbleImageKey& key)

@@ -88,8 +88,10 @@ public:
 
     // The image of `source` shown at `shown`, to be drawn into `area` (in
     // the painter's coordinates) by `painter`; a null image when there is
-    // nothing to draw, or yet: a background decode then repaints the area of
-    // the scope's widget, whose painter `painter` must be.
+    // nothing to draw. While a background decode runs for it, the image is
+    // the one kept at another size if there is one (else null), and the
+    // area of the scope's widget, whose painter `painter` must be, is
+    // repainted when the decode delivers.
     QImage shownImage(const LumBubbleImageSource& source, const QSize& shown, QPainter* painter, const QRect& area);
 
     // The image for `key` read from its file as shown: the whole image
@@ -143,6 +145,8 @@ private:
     void keep(const LumBubbleImageKey& key, const QImage& image);
     void trim();
     void startDecode(const LumBubbleImageKey& key, const Waiter& waiter);
+    // The largest image of `source` kept at any size; null when none is.
+    QImage standIn(const LumBubbleImageSource& source) const;
     // Drops the waiting decode asked for longest ago, if a paint before the
     // current one asked for it.
     void dropStaleDecode();
