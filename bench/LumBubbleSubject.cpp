@@ -22,6 +22,8 @@ LumBubbleSubject::LumBubbleSubject(QWidget* parent, const BenchAssets& assets)
     // A change of width shows the visible entries at once; the rest follow
     // while idle, and the resize figure includes finishing them.
     browser->setIncrementalRelayout(true);
+    // As a host that cares for a responsive window would have it.
+    browser->setBackgroundImageDecoding(true);
 }
 
 QAbstractScrollArea* LumBubbleSubject::view() const

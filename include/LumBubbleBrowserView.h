@@ -69,6 +69,10 @@ public:
     bool isScrollInBottom(int tolerance);
     void scrollToBottom();
 
+    // Pictures decoded by worker threads; see the history widget's.
+    void setBackgroundImageDecoding(bool on);
+    bool backgroundImageDecoding() const;
+
 Q_SIGNALS:
     void onAvatarMouseClicked(uint64_t userId);
 

@@ -109,6 +109,16 @@ public:
     // whichever comes first.
     void relayoutHost() override;
 
+    // Off (the default): emoji and pictures are read on the GUI thread, each
+    // when it is first painted at a size. On: a picture file is sized from
+    // its header when it is inserted, and a picture of more than 256 x 256
+    // pixels is decoded by a worker thread when it is first painted at a
+    // size; until it arrives and is repainted, its room shows the picture at
+    // another size if one is kept, or stays empty. Pictures are then also
+    // decoded for the device pixel ratio of the screen.
+    void setBackgroundImageDecoding(bool on);
+    bool backgroundImageDecoding() const;
+
 Q_SIGNALS:
     void onUpdate();
     void onAvatarMouseClicked(uint64_t userId);
@@ -187,6 +197,8 @@ private:
     bool doubleClickHeld;
     // An idle layout step is queued. (In what was padding.)
     bool idleLayoutQueued;
+    // Pictures are decoded by worker threads (in what was padding).
+    bool decodesInBackground;
     QPoint pressPos;
     QPoint releasePos;
     std::vector<QRect> selectionRects;

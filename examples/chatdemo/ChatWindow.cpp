@@ -73,6 +73,9 @@ ChatWindow::ChatWindow(const DemoAssets& assets, QWidget* parent)
     , assets(assets)
     , view(new ChatView(nullptr, NominalTextScale))
 {
+    // Pictures are decoded off the GUI thread; the window stays responsive
+    // while a large one is read.
+    view->setBackgroundImageDecoding(true);
     setWindowTitle(tr("Release crew \u2014 lumbubble chat demo"));
     // Resizing the window shows the visible messages at once; the rest are
     // laid out while idle.

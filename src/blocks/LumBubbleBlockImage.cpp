@@ -55,6 +55,28 @@ QImage LumBubbleBlockImage::loadForSize(const QString& path, const QSize& shown,
     return decode(path, maxPixels, shown);
 }
 
+QImage LumBubbleBlockImage::decodeWhole(const QString& path, qint64 maxPixels)
+{
+    return decode(path, maxPixels, QSize());
+}
+
+QSize LumBubbleBlockImage::announcedSize(const QString& path, qint64 maxPixels)
+{
+    LumBubbleImageFile file(path);
+    if (!file.openRegular())
+        return QSize(0, 0);
+    QImageReader reader(&file);
+    reader.setAutoTransform(true);
+    const QSize announced = reader.size();
+    if (!announced.isValid())
+        return QSize();
+    if (!withinLimit(announced, maxPixels))
+        return QSize(0, 0);
+    // The header gives the size as stored; the turn upright comes after.
+    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    return turned ? announced.transposed() : announced;
+}
+
 QImage LumBubbleBlockImage::decode(const QString& path, qint64 maxPixels, const QSize& shown)
 {
     LumBubbleImageFile file(path);
@@ -91,6 +113,17 @@ QImage LumBubbleBlockImage::scaledForLine(const QImage& image, int maxWidth)
         return image;
     const int targetWidth = std::min(image.width(), maxWidth);
     return image.scaled(targetWidth, image.height(), Qt::KeepAspectRatio, Qt::FastTransformation);
+}
+
+QSize LumBubbleBlockImage::scaledSizeForLine(const QSize& size, int maxWidth)
+{
+    if (size.isEmpty())
+        return QSize(0, 0);
+    const int targetWidth = std::min(size.width(), maxWidth);
+    if (targetWidth <= 0)
+        return QSize(0, 0);
+    const QSize scaled = size.scaled(targetWidth, size.height(), Qt::KeepAspectRatio);
+    return QSize(std::max(scaled.width(), 1), std::max(scaled.height(), 1));
 }
 
 bool LumBubbleBlockImage::withinLimit(const QSize& size, qint64 maxPixels)

@@ -1,9 +1,9 @@
 #pragma once
 // Reading of every image file the host names (pictures, emoji, avatars, the
 // images of copied controls), and the per-layout scaling of the images that
-// emoji and picture blocks show. Both blocks keep the image exactly as loaded
-// and scale a copy at every layout, so a wider layout shows the full quality
-// again.
+// emoji and picture blocks show. Those blocks keep no pixels: they keep the
+// file's size, and what they show is decoded from the file at the size shown
+// (see LumBubbleImageCache), so a wider layout shows the full quality again.
 
 #include <QImage>
 #include <QSize>
@@ -17,8 +17,8 @@ public:
     // so a forged or absurd header cannot exhaust memory.
     static constexpr qint64 MaxPixels = qint64(64) * 1024 * 1024;
 
-    // Decoded images up to this size are shared by the blocks that show the
-    // same file: a chat repeats its emoji and pictures many times.
+    // Decoded images up to this size are shared by the callers of load() that
+    // read the same file: copying names the same pictures again and again.
     static constexpr qint64 SharedBytesLimit = qint64(1) * 1024 * 1024;
 
     // Images up to this many pixels are decoded whole even when they are shown
@@ -46,6 +46,21 @@ public:
     // The copy shown at a line limit of `maxWidth`: never wider than the
     // limit, the aspect ratio kept, never enlarged. A null image stays null.
     static QImage scaledForLine(const QImage& image, int maxWidth);
+
+    // The size scaledForLine() gives an image of `size`, without the image:
+    // empty (0 x 0) for an empty size or a limit below one pixel, and never
+    // less than one pixel a side otherwise, as QImage::scaled() rounds.
+    static QSize scaledSizeForLine(const QSize& size, int maxWidth);
+
+    // The whole image as load() reads it, never shared and touching nothing
+    // shared: safe on any thread.
+    static QImage decodeWhole(const QString& path, qint64 maxPixels = MaxPixels);
+
+    // The upright size the file's header announces, without decoding: 0 x 0
+    // for a file that cannot be opened or announces more than `maxPixels`,
+    // an invalid size when its format cannot tell before decoding (or the
+    // file is not an image at all). Safe on any thread.
+    static QSize announcedSize(const QString& path, qint64 maxPixels = MaxPixels);
 
 private:
     // `shown`: the size to reduce a large image to while decoding; empty for

@@ -1,6 +1,7 @@
 #include "LumBubbleEmojiBlock.h"
 
 #include "LumBubbleBlockImage.h"
+#include "LumBubbleImageCache.h"
 #include "LumBubbleImagePiece.h"
 #include "LumBubbleLine.h"
 
@@ -10,9 +11,9 @@ std::shared_ptr<ILumBubbleBlock> LumBubbleEmojiBlock::create(const QString& path
 }
 
 LumBubbleEmojiBlock::LumBubbleEmojiBlock(const QString& path)
-    : image(LumBubbleBlockImage::load(path))
-    , selected(false)
+    : selected(false)
 {
+    source = LumBubbleImageCache::instance().describe(path, &justRead);
 }
 
 int LumBubbleEmojiBlock::type() const
@@ -24,11 +25,15 @@ void LumBubbleEmojiBlock::buildLines(std::vector<LumBubbleLine*>& lines, std::ve
                                      bool)
 {
     LumBubbleLine* line = currentLine(lines);
-    const QImage scaled = LumBubbleBlockImage::scaledForLine(image, maxWidth);
+    const QSize shown = LumBubbleBlockImage::scaledSizeForLine(source.size(), maxWidth);
+    if (!justRead.isNull()) {
+        LumBubbleImageCache::instance().offer(source, shown, justRead);
+        justRead = QImage();
+    }
     // No overhang tolerance, unlike text: an emoji that does not fit moves.
-    if (line->width() + scaled.width() > maxWidth)
+    if (line->width() + shown.width() > maxWidth)
         line = startNewLine(lines);
-    line->append(std::make_shared<LumBubbleImagePiece>(QRect(0, 0, scaled.width(), scaled.height()), scaled,
+    line->append(std::make_shared<LumBubbleImagePiece>(QRect(0, 0, shown.width(), shown.height()), source,
                                                        shared_from_this()));
 }
 

@@ -3,8 +3,10 @@
 // current line when it fits and moves to the next one when it does not.
 
 #include "ILumBubbleBlock.h"
+#include "LumBubbleImageSource.h"
 
 #include <QImage>
+
 
 class LumBubbleEmojiBlock : public ILumBubbleBlock {
 public:
@@ -25,6 +27,10 @@ public:
     QString selectedText() const override;
 
 private:
-    QImage image;
+    // The file and its size; the pixels are read when painted.
+    LumBubbleImageSource source;
+    // The whole image, when it was read to learn its size: handed to the
+    // cache at the first layout, then let go.
+    QImage justRead;
     bool selected;
 };

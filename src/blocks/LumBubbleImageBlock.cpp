@@ -1,6 +1,7 @@
 #include "LumBubbleImageBlock.h"
 
 #include "LumBubbleBlockImage.h"
+#include "LumBubbleImageCache.h"
 #include "LumBubbleImageLink.h"
 #include "LumBubbleImagePiece.h"
 #include "LumBubbleLine.h"
@@ -12,9 +13,9 @@ std::shared_ptr<ILumBubbleBlock> LumBubbleImageBlock::create(const QString& path
 
 LumBubbleImageBlock::LumBubbleImageBlock(const QString& path)
     : path(path)
-    , image(LumBubbleBlockImage::load(path))
     , selected(false)
 {
+    source = LumBubbleImageCache::instance().describe(path, &justRead);
 }
 
 int LumBubbleImageBlock::type() const
@@ -26,11 +27,15 @@ void LumBubbleImageBlock::buildLines(std::vector<LumBubbleLine*>& lines, std::ve
                                      bool)
 {
     currentLine(lines);
-    const QImage scaled = LumBubbleBlockImage::scaledForLine(image, maxWidth);
+    const QSize shown = LumBubbleBlockImage::scaledSizeForLine(source.size(), maxWidth);
+    if (!justRead.isNull()) {
+        LumBubbleImageCache::instance().offer(source, shown, justRead);
+        justRead = QImage();
+    }
     // A line of its own, whatever the last line holds; an empty last line is
     // left behind with height 0.
     LumBubbleLine* line = startNewLine(lines);
-    line->append(std::make_shared<LumBubbleImagePiece>(QRect(0, 0, scaled.width(), scaled.height()), scaled,
+    line->append(std::make_shared<LumBubbleImagePiece>(QRect(0, 0, shown.width(), shown.height()), source,
                                                        shared_from_this()));
     // Whatever follows begins under the picture.
     startNewLine(lines);

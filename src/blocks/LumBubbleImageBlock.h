@@ -3,8 +3,10 @@
 // yields a picture link carrying its file path.
 
 #include "ILumBubbleBlock.h"
+#include "LumBubbleImageSource.h"
 
 #include <QImage>
+
 #include <QString>
 
 class LumBubbleImageBlock : public ILumBubbleBlock {
@@ -28,6 +30,10 @@ public:
 
 private:
     QString path;
-    QImage image;
+    // The file and its size; the pixels are read when painted.
+    LumBubbleImageSource source;
+    // The whole image, when it was read to learn its size: handed to the
+    // cache at the first layout, then let go.
+    QImage justRead;
     bool selected;
 };

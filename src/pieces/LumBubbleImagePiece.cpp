@@ -1,6 +1,7 @@
 #include "LumBubbleImagePiece.h"
 
 #include "ILumBubbleBlock.h"
+#include "LumBubbleImageCache.h"
 
 #include <QPainter>
 
@@ -9,6 +10,15 @@ LumBubbleImagePiece::LumBubbleImagePiece(const QRect& rect, const QImage& image,
     : rect(rect)
     , image(image)
     , imageBlock(block)
+{
+}
+
+LumBubbleImagePiece::LumBubbleImagePiece(const QRect& rect, const LumBubbleImageSource& source,
+                                         std::shared_ptr<ILumBubbleBlock> block)
+    : rect(rect)
+    , imageBlock(block)
+    , source(source)
+    , fromCache(true)
 {
 }
 
@@ -48,7 +58,13 @@ void LumBubbleImagePiece::clearSelection()
 
 void LumBubbleImagePiece::draw(QPainter* painter, int, int)
 {
-    painter->drawImage(rect, image);
+    if (!fromCache) {
+        painter->drawImage(rect, image);
+    } else {
+        const QImage shown = LumBubbleImageCache::instance().shownImage(source, rect.size(), painter, rect);
+        if (!shown.isNull())
+            painter->drawImage(rect, shown);
+    }
     // The highlight covers the image only, not the whole line, and lies over it.
     const auto b = lockedBlock();
     if (b && b->isSelected())

@@ -1,8 +1,11 @@
 #pragma once
 // An emoji or a picture on a line, already scaled by its block. The rectangle
 // is in the item's content coordinates; its size is fixed at construction and
-// the line moves it into place.
+// the line moves it into place. The piece holds the image itself, or only
+// says which file it shows at its size and takes the pixels from the cache of
+// shown images when it paints, so that laid-out lines keep no pixels.
 
+#include "LumBubbleImageSource.h"
 #include "LumBubbleLinePiece.h"
 
 #include <QImage>
@@ -13,6 +16,8 @@
 class LumBubbleImagePiece : public LumBubbleLinePiece {
 public:
     LumBubbleImagePiece(const QRect& rect, const QImage& image, std::shared_ptr<ILumBubbleBlock> block);
+    // Shows `source` at the rectangle's size.
+    LumBubbleImagePiece(const QRect& rect, const LumBubbleImageSource& source, std::shared_ptr<ILumBubbleBlock> block);
 
     int height() const override;
     int width() const override;
@@ -29,4 +34,7 @@ private:
     QRect rect;
     QImage image;
     std::weak_ptr<ILumBubbleBlock> imageBlock;
+    // Used when the piece was given no image.
+    LumBubbleImageSource source;
+    bool fromCache = false;
 };

@@ -276,6 +276,16 @@ void LumBubbleBrowserView::scrollToBottom()
     repaintHistory();
 }
 
+void LumBubbleBrowserView::setBackgroundImageDecoding(bool on)
+{
+    historyWidget->setBackgroundImageDecoding(on);
+}
+
+bool LumBubbleBrowserView::backgroundImageDecoding() const
+{
+    return historyWidget->backgroundImageDecoding();
+}
+
 void LumBubbleBrowserView::linkHoverEvent(const QString&, bool)
 {
 }

@@ -2,6 +2,7 @@
 
 #include "CusShadowMenu.h"
 #include "LumBubbleCopyFormats.h"
+#include "LumBubbleImageCache.h"
 #include "LumBubbleLink.h"
 #include "LumUiBase.h"
 #include "MultiLang.h"
@@ -104,6 +105,7 @@ LumBubbleHistoryWidget::LumBubbleHistoryWidget(QWidget* parent, int textScale)
     , dragging(false)
     , doubleClickHeld(false)
     , idleLayoutQueued(false)
+    , decodesInBackground(false)
     , dragScrollSpeed(1)
     , dragDirection(0)
     , dragScrollStep(0)
@@ -190,6 +192,7 @@ void LumBubbleHistoryWidget::insertEmojiBlock(const QString& path)
 {
     // The open message is laid out again, with any controls it holds.
     CallingOut out(*this);
+    LumBubbleImageCache::Scope images(this, decodesInBackground);
     history.insertEmojiBlock(path);
 }
 
@@ -197,6 +200,7 @@ void LumBubbleHistoryWidget::insertImageBlock(const QString& path)
 {
     // The open message is laid out again, with any controls it holds.
     CallingOut out(*this);
+    LumBubbleImageCache::Scope images(this, decodesInBackground);
     history.insertImageBlock(path);
 }
 
@@ -255,6 +259,16 @@ void LumBubbleHistoryWidget::clearMessages()
         history.clearMessages();
     }
     relayoutHost();
+}
+
+void LumBubbleHistoryWidget::setBackgroundImageDecoding(bool on)
+{
+    decodesInBackground = on;
+}
+
+bool LumBubbleHistoryWidget::backgroundImageDecoding() const
+{
+    return decodesInBackground;
 }
 
 bool LumBubbleHistoryWidget::clearFirstMessage()
@@ -501,6 +515,7 @@ void LumBubbleHistoryWidget::paintEvent(QPaintEvent* e)
     fitHeight(withBottomBand(relayoutForView(width()), bottomHeight));
     scheduleIdleLayout();
     QPainter painter(this);
+    LumBubbleImageCache::Scope images(this, decodesInBackground);
     // The band reaches a page below the view; what lies outside the exposed
     // rows would be clipped anyway.
     const QRect exposed = e->rect();

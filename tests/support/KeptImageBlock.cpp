@@ -1,0 +1,53 @@
+#include "KeptImageBlock.h"
+
+#include "LumBubbleBlockImage.h"
+#include "LumBubbleImagePiece.h"
+#include "LumBubbleLine.h"
+
+namespace lumtest {
+
+std::shared_ptr<KeptImageBlock> KeptImageBlock::create(const QString& path, int kind)
+{
+    return std::make_shared<KeptImageBlock>(path, kind);
+}
+
+KeptImageBlock::KeptImageBlock(const QString& path, int kind)
+    : kind(kind)
+    , whole(LumBubbleBlockImage::load(path))
+{
+}
+
+int KeptImageBlock::type() const
+{
+    return kind;
+}
+
+void KeptImageBlock::buildLines(std::vector<LumBubbleLine*>& lines, std::vector<QTextLayout*>&, int maxWidth, bool)
+{
+    LumBubbleLine* line = currentLine(lines);
+    const QImage scaled = LumBubbleBlockImage::scaledForLine(whole, maxWidth);
+    const bool picture = kind == PictureKind;
+    if (picture || line->width() + scaled.width() > maxWidth)
+        line = startNewLine(lines);
+    line->append(std::make_shared<LumBubbleImagePiece>(QRect(0, 0, scaled.width(), scaled.height()), scaled,
+                                                       shared_from_this()));
+    if (picture)
+        startNewLine(lines);
+}
+
+void KeptImageBlock::clearSelection()
+{
+    selected = false;
+}
+
+void KeptImageBlock::setSelected(bool s)
+{
+    selected = s;
+}
+
+bool KeptImageBlock::isSelected() const
+{
+    return selected;
+}
+
+} // namespace lumtest
