@@ -240,11 +240,12 @@ void LumBubbleLinkBlock::layOutText(std::vector<LumBubbleLine*>& lines, std::vec
     const std::vector<bool> overflow = breakIntoTextLines(*layout, font, startX, maxWidth, glyphs);
 
     const std::shared_ptr<ILumBubbleBlock> self = shared_from_this();
-    const bool rightToLeftParagraph = text.isRightToLeft();
+    const QString& laidOutText = layout->text();
+    const bool rightToLeftParagraph = laidOutText.isRightToLeft();
     for (int i = 0; i < layout->lineCount(); ++i) {
         const QTextLine textLine = layout->lineAt(i);
         auto piece = std::make_shared<LumBubbleTextPiece>(textLine, colour, self, std::move(glyphs[size_t(i)]));
-        piece->setBidi(bidiOf(text, rightToLeftParagraph, textLine));
+        piece->setBidi(bidiOf(laidOutText, rightToLeftParagraph, textLine));
         int w = int(textLine.naturalTextWidth());
         // Trailing spaces, or a single glyph wider than the line, can leave a
         // text line wider than the limit even at the full width: let it claim

@@ -4,6 +4,7 @@
 // layout into text pieces, character selection, copying.
 
 #include "ILumBubbleBlock.h"
+#include "LumBubbleCompactText.h"
 
 #include <QColor>
 #include <QFont>
@@ -42,7 +43,7 @@ protected:
     void layOutText(std::vector<LumBubbleLine*>& lines, std::vector<QTextLayout*>& textLayouts, int maxWidth,
                     const QColor& colour);
 
-    QString text;
+    LumBubbleCompactText text;
     QString key;
     QFont font;
     int selStart;
