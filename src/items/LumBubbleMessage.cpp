@@ -5,6 +5,7 @@
 #include "LumBubbleLinePiece.h"
 #include "LumBubbleLink.h"
 #include "LumBubbleMessageStyle.h"
+#include "LumBubbleSharedStrings.h"
 #include "LumUiBase.h"
 
 #include <QPaintDevice>
@@ -24,6 +25,17 @@ LumBubbleMessageStyle& style()
 
 } // namespace
 
+LumBubbleMessage::Sender::Sender(const LumBubbleInfo& info)
+    : userId(info.userId)
+    , name(LumBubbleSharedStrings::shared(info.name))
+    , avatarPath(LumBubbleSharedStrings::shared(info.avatarPath))
+    , copyHeader(info.copyHeader)
+    , hasBubble(info.hasBubble)
+    , hideAvatar(info.hideAvatar)
+    , isSelf(info.isSelf)
+{
+}
+
 LumBubbleMessage::LumBubbleMessage(const LumBubbleInfo* info, int textScale)
     : ILumBubbleItem(textScale)
     , info(info ? *info : LumBubbleInfo())
@@ -33,13 +45,11 @@ LumBubbleMessage::LumBubbleMessage(const LumBubbleInfo* info, int textScale)
     , itemHeight(0)
     , layoutWidth(0)
     , contentWidth(0)
-    , showName(!this->info.hideAvatar && !this->info.isSelf)
-    , nameX(0)
-    , nameBaseline(0)
-    , selectedFromAbove(false)
-    , layingOut(false)
     , builtContentWidth(0)
     , builtBlocks(0)
+    , showName(!this->info.hideAvatar && !this->info.isSelf)
+    , selectedFromAbove(false)
+    , layingOut(false)
     , laidOut(false)
     , holdsControls(false)
     , retention(this)
@@ -258,10 +268,17 @@ void LumBubbleMessage::addNameLine()
 {
     if (!showName)
         return;
-    const QFontMetrics& metrics = style().metrics(LumBubbleMessageStyle::Name, textScale);
-    nameBaseline = metrics.ascent();
-    itemHeight += metrics.height();
-    nameX = style().nameTextMargin;
+    itemHeight += style().metrics(LumBubbleMessageStyle::Name, textScale).height();
+}
+
+int LumBubbleMessage::nameX() const
+{
+    return laidOut ? style().nameTextMargin : 0;
+}
+
+int LumBubbleMessage::nameBaseline() const
+{
+    return laidOut ? style().metrics(LumBubbleMessageStyle::Name, textScale).ascent() : 0;
 }
 
 QRect LumBubbleMessage::bubbleRect() const
@@ -334,7 +351,7 @@ QPointF LumBubbleMessage::paintName(QPainter* painter)
     LumBubbleMessageStyle& s = style();
     painter->setPen(s.nameFontColor);
     painter->setFont(s.font(LumBubbleMessageStyle::Name, textScale));
-    painter->drawText(QPoint(nameX, nameBaseline), info.name);
+    painter->drawText(QPoint(nameX(), nameBaseline()), info.name);
     const QPointF shift(0, nameLineHeight());
     painter->translate(shift);
     return shift;
