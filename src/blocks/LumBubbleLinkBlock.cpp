@@ -6,6 +6,7 @@
 #include "LumBubbleLinkLink.h"
 #include "LumBubbleMessageStyle.h"
 #include "LumBubbleSystemInfoLink.h"
+#include "LumBubbleStylePool.h"
 #include "LumBubbleTextPiece.h"
 
 #include <QApplication>
@@ -18,12 +19,6 @@
 #include <memory>
 
 namespace {
-
-QFont underlined(QFont font)
-{
-    font.setUnderline(true);
-    return font;
-}
 
 QTextOption textOption()
 {
@@ -204,7 +199,7 @@ LumBubbleTextPiece::Bidi bidiOf(const QString& text, bool rightToLeftParagraph, 
 LumBubbleLinkBlock::LumBubbleLinkBlock(const QString& text, const QString& key)
     : text(text)
     , key(key)
-    , font(underlined(QApplication::font()))
+    , font(&LumBubbleStylePool::underlinedFont(QApplication::font()))
     , selStart(text.length())
     , selEnd(0)
     , selected(false)
@@ -237,7 +232,7 @@ void LumBubbleLinkBlock::layOutText(std::vector<LumBubbleLine*>& lines, std::vec
     QTextLayout* layout = new QTextLayout(text);
     textLayouts.push_back(layout);
     std::vector<LumBubbleGlyphs> glyphs;
-    const std::vector<bool> overflow = breakIntoTextLines(*layout, font, startX, maxWidth, glyphs);
+    const std::vector<bool> overflow = breakIntoTextLines(*layout, *font, startX, maxWidth, glyphs);
 
     const std::shared_ptr<ILumBubbleBlock> self = shared_from_this();
     const QString& laidOutText = layout->text();
@@ -303,7 +298,7 @@ QString LumBubbleLinkBlock::selectedText() const
 
 void LumBubbleLinkBlock::setFont(const QFont& f)
 {
-    font = underlined(f);
+    font = &LumBubbleStylePool::underlinedFont(f);
 }
 
 std::unique_ptr<LumBubbleLink> LumBubbleLinkBlock::link() const

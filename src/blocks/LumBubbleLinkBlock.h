@@ -45,7 +45,9 @@ protected:
 
     LumBubbleCompactText text;
     QString key;
-    QFont font;
+    // The item's font (underlined for a link), shared with the other blocks
+    // that have it.
+    const QFont* font;
     int selStart;
     int selEnd;
     bool selected;

@@ -1,5 +1,6 @@
 #include "LumBubbleTextBlock.h"
 
+#include "LumBubbleStylePool.h"
 #include "LumBubbleTextLink.h"
 
 #include <QApplication>
@@ -9,10 +10,10 @@
 
 LumBubbleTextBlock::LumBubbleTextBlock(const QString& text, const QColor& colour)
     : LumBubbleLinkBlock(text, QString())
-    , colour(colour)
+    , colour(&LumBubbleStylePool::colour(colour))
 {
     // Plain text is not underlined, even before the item gives its font.
-    font = QApplication::font();
+    font = &LumBubbleStylePool::font(QApplication::font());
 }
 
 LumBubbleTextBlock::~LumBubbleTextBlock() = default;
@@ -30,12 +31,12 @@ int LumBubbleTextBlock::type() const
 void LumBubbleTextBlock::buildLines(std::vector<LumBubbleLine*>& lines, std::vector<QTextLayout*>& textLayouts,
                                     int maxWidth, bool)
 {
-    layOutText(lines, textLayouts, maxWidth, colour);
+    layOutText(lines, textLayouts, maxWidth, *colour);
 }
 
 void LumBubbleTextBlock::setFont(const QFont& f)
 {
-    font = f;
+    font = &LumBubbleStylePool::font(f);
 }
 
 std::unique_ptr<LumBubbleLink> LumBubbleTextBlock::link() const

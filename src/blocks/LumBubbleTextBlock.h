@@ -35,5 +35,6 @@ private:
     static std::pair<int, int> connectedPart(const QString& text, std::pair<int, int> range, int position,
                                              Separator isSeparator);
 
-    QColor colour;
+    // Shared with the other blocks of that colour.
+    const QColor* colour;
 };
