@@ -3,15 +3,19 @@
 // in use (glibc mallinfo2) and the resident memory after malloc_trim, per
 // message. Variants that leave parts out give the breakdown by difference.
 //
-//   lumbubble-memory [--n 10000] [--seed S]
+//   lumbubble-memory [--n 10000] [--seed S] [--only listview|lumbubble|breakdown]
 //
 // Each variant loads a fresh view, is measured, and is destroyed before the
 // next; a small warm-up load first pays the one-off costs (style objects,
 // font and glyph caches) so that they do not count against any variant.
+// What one variant leaves in Qt's caches still counts against the next, so
+// the two widgets are best compared each in a process of its own (--only).
 
 #include "BenchAssets.h"
 #include "BenchConversation.h"
 #include "BenchProcess.h"
+#include "ListViewSubject.h"
+#include "LumBubbleSubject.h"
 
 #include "LumBubbleBrowserView.h"
 #include "LumBubbleInfo.h"
@@ -110,6 +114,23 @@ std::function<void()> loadView(QWidget& window, const BenchAssets& assets, const
     return [view] { delete view; };
 }
 
+// The same through a widget under the benchmark's measurement, as its cell
+// feeds it.
+template <typename Subject>
+std::function<void()> loadSubject(QWidget& window, const BenchAssets& assets, const std::vector<BenchMessage>& messages)
+{
+    auto subject = std::make_shared<Subject>(&window, assets);
+    QAbstractScrollArea* view = subject->view();
+    view->setGeometry(0, 0, WindowWidth, WindowHeight);
+    view->show();
+    for (const BenchMessage& message : messages)
+        subject->append(message.detached());
+    QCoreApplication::processEvents();
+    subject->finishLoadLayout();
+    view->viewport()->repaint();
+    return [subject]() mutable { delete subject->view(); subject.reset(); };
+}
+
 void row(const char* what, const Figures& f)
 {
     std::printf("%-44s %9.1f %9.1f\n", what, f.heap, f.resident);
@@ -129,11 +150,17 @@ int main(int argc, char** argv)
                                          QStringLiteral("10000"));
     const QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Conversation seed."),
                                         QStringLiteral("S"), QString::number(BenchConversation::DefaultSeed));
+    const QCommandLineOption onlyOption(QStringLiteral("only"),
+                                        QStringLiteral("Only the list view, only lumbubble, or only the breakdown."),
+                                        QStringLiteral("WHAT"));
     parser.addOption(countOption);
     parser.addOption(seedOption);
+    parser.addOption(onlyOption);
     parser.process(app);
     const int count = std::max(1, parser.value(countOption).toInt());
     const quint32 seed = parser.value(seedOption).toUInt();
+    const QString only = parser.value(onlyOption);
+    const bool all = only.isEmpty();
 
     BenchAssets assets;
     if (!assets.isValid()) {
@@ -146,15 +173,33 @@ int main(int argc, char** argv)
     window.show();
     QCoreApplication::processEvents();
 
-    {
-        const std::vector<BenchMessage> warmUp(messages.begin(),
-                                               messages.begin() + std::min<size_t>(messages.size(), WarmUpMessages));
+    const std::vector<BenchMessage> warmUp(messages.begin(),
+                                           messages.begin() + std::min<size_t>(messages.size(), WarmUpMessages));
+    if (only == QLatin1String("listview"))
+        loadSubject<ListViewSubject>(window, assets, warmUp)();
+    else
         loadView(window, assets, warmUp, Parts())();
-    }
 
     std::printf("N = %d; bytes per message: %-25s %9s %9s\n", count, "", "heap", "RSS");
+    Figures listView;
+    Figures subject;
+    if (all || only == QLatin1String("listview")) {
+        listView = measure(count, [&] { return loadSubject<ListViewSubject>(window, assets, messages); });
+        row("QListView, the benchmark's list view", listView);
+    }
+    if (all || only == QLatin1String("lumbubble")) {
+        subject = measure(count, [&] { return loadSubject<LumBubbleSubject>(window, assets, messages); });
+        row("lumbubble, the benchmark's subject", subject);
+    }
+    if (all) {
+        std::printf("%-44s %9.2f %9.2f\n", "  ratio to QListView", subject.heap / listView.heap,
+                    subject.resident / listView.resident);
+    }
+    if (!all && only != QLatin1String("breakdown"))
+        return 0;
+
     const Figures full = measure(count, [&] { return loadView(window, assets, messages, Parts()); });
-    row("the benchmark's mix", full);
+    row("lumbubble, the benchmark's mix", full);
 
     const int capacity = LumBubbleLayoutRetention::capacity();
     LumBubbleLayoutRetention::setCapacity(1);
