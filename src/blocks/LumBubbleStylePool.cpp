@@ -18,17 +18,19 @@ struct FontEntry {
     std::unique_ptr<QFont> underlined;
 };
 
-// Deques: entries never move, so the references handed out stay valid.
+// Deques: entries never move, so the references handed out stay valid. Never
+// destroyed either: blocks that outlive static destruction at exit still
+// point into them.
 std::deque<FontEntry>& fonts()
 {
-    static std::deque<FontEntry> entries;
-    return entries;
+    static std::deque<FontEntry>* const entries = new std::deque<FontEntry>;
+    return *entries;
 }
 
 std::deque<QColor>& colours()
 {
-    static std::deque<QColor> entries;
-    return entries;
+    static std::deque<QColor>* const entries = new std::deque<QColor>;
+    return *entries;
 }
 
 FontEntry& fontEntry(const QFont& font)

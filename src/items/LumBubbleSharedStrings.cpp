@@ -3,10 +3,11 @@
 #include <QSet>
 
 namespace {
+// Never destroyed: messages may still be made while statics go at exit.
 QSet<QString>& pool()
 {
-    static QSet<QString> strings;
-    return strings;
+    static QSet<QString>* const strings = new QSet<QString>;
+    return *strings;
 }
 } // namespace
 
