@@ -4,6 +4,7 @@
 // exactly what was stored, and blocks stay whole while pieces or callers
 // still hold them after their message went.
 
+#include "LumBubbleBlockList.h"
 #include "LumBubbleCompactText.h"
 #include "LumBubbleCopyDocument.h"
 #include "LumBubbleLinePiece.h"
@@ -134,6 +135,8 @@ private slots:
     void blocksOfOneSideShareFontAndColour();
 
     void blockOutlivesItsMessage();
+    void blockListKeepsOrderAndReleases_data();
+    void blockListKeepsOrderAndReleases();
 
 private:
     QTemporaryDir images;
@@ -568,6 +571,52 @@ void TestStorage::blockOutlivesItsMessage()
     QCOMPARE(layouts.front()->font(), LumBubbleMessageStyle::instance().font(LumBubbleMessageStyle::Other, 100));
     QCOMPARE(textLines(lines), before);
     LumBubbleLine::deleteAll(lines, layouts);
+}
+
+void TestStorage::blockListKeepsOrderAndReleases_data()
+{
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("none") << 0;
+    QTest::newRow("one") << 1;
+    QTest::newRow("two") << 2;
+    QTest::newRow("three, room for four") << 3;
+    QTest::newRow("four, full") << 4;
+    QTest::newRow("five, grown again") << 5;
+    QTest::newRow("seventeen") << 17;
+}
+
+void TestStorage::blockListKeepsOrderAndReleases()
+{
+    QFETCH(int, count);
+
+    std::vector<std::weak_ptr<ILumBubbleBlock>> made;
+    {
+        LumBubbleBlockList list;
+        for (int i = 0; i < count; ++i) {
+            BlockPtr block = LumBubbleTextBlock::create(QString::number(i), ms::otherText);
+            made.push_back(block);
+            list.push_back(std::move(block));
+            QCOMPARE(int(list.size()), i + 1);
+            // Growing moves the blocks, never copies them.
+            for (int j = 0; j <= i; ++j)
+                QCOMPARE(list[size_t(j)].use_count(), 1L);
+        }
+        QCOMPARE(list.empty(), count == 0);
+        int i = 0;
+        for (const auto& block : list) {
+            QCOMPARE(block, made[size_t(i)].lock());
+            QCOMPARE(block->selectedText(), QString());
+            block->addSelection(0, 10);
+            QCOMPARE(block->selectedText(), QString::number(i));
+            ++i;
+        }
+        QCOMPARE(i, count);
+        if (count > 0)
+            QCOMPARE(list.back(), made.back().lock());
+    }
+    for (const auto& weak : made)
+        QVERIFY(weak.expired());
 }
 
 QTEST_MAIN(TestStorage)

@@ -14,6 +14,7 @@
 #include "ILumBubbleItem.h"
 #include "ILumBubbleLayoutHolder.h"
 #include "LumBubbleAvatar.h"
+#include "LumBubbleBlockList.h"
 #include "LumBubbleCompactText.h"
 #include "LumBubbleInfo.h"
 #include "LumBubbleLayoutRetention.h"
@@ -138,7 +139,7 @@ private:
     bool layingOut;
     bool laidOut;
     bool holdsControls;
-    std::vector<std::shared_ptr<ILumBubbleBlock>> blocks;
+    LumBubbleBlockList blocks;
     // The lines and text layouts of the last layout, while held. Most
     // messages of a long history hold none, and then keep no room for them.
     struct HeldLines {
