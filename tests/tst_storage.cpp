@@ -188,7 +188,7 @@ void TestStorage::compactTextGivesBackWhatWasStored()
 
     // The point of it: one byte a character while the text allows.
     QCOMPARE(stored.isLatin1(), latin1);
-    const int expectedBytes = text.isNull() ? 0 : CompactHeaderBytes + text.length() * (latin1 ? 1 : 2);
+    const qint64 expectedBytes = text.isNull() ? 0 : CompactHeaderBytes + text.length() * (latin1 ? 1 : 2);
     QCOMPARE(stored.storedBytes(), expectedBytes);
 }
 

@@ -31,9 +31,9 @@ LumBubbleCompactText::LumBubbleCompactText(const QString& text)
 LumBubbleCompactText::LumBubbleCompactText(const LumBubbleCompactText& other)
 {
     if (other.storage) {
-        const int bytes = other.storedBytes();
-        storage.reset(new char[size_t(bytes)]);
-        std::memcpy(storage.get(), other.storage.get(), size_t(bytes));
+        const size_t bytes = size_t(other.storedBytes());
+        storage.reset(new char[bytes]);
+        std::memcpy(storage.get(), other.storage.get(), bytes);
     }
 }
 
@@ -56,8 +56,8 @@ void LumBubbleCompactText::assign(const QString& text)
     }
     const qint32 length = text.size();
     const bool wide = !fitsLatin1(text);
-    const int characterBytes = wide ? int(sizeof(QChar)) : 1;
-    storage.reset(new char[size_t(HeaderBytes + length * characterBytes)]);
+    const size_t characterBytes = wide ? sizeof(QChar) : 1;
+    storage.reset(new char[size_t(HeaderBytes) + size_t(length) * characterBytes]);
     std::memcpy(storage.get(), &length, LengthBytes);
     storage[WideFlagOffset] = wide ? 1 : 0;
     char* out = storage.get() + HeaderBytes;
@@ -89,11 +89,11 @@ bool LumBubbleCompactText::isLatin1() const
     return !storage || storage[WideFlagOffset] == 0;
 }
 
-int LumBubbleCompactText::storedBytes() const
+qint64 LumBubbleCompactText::storedBytes() const
 {
     if (!storage)
         return 0;
-    return HeaderBytes + length() * (isLatin1() ? 1 : int(sizeof(QChar)));
+    return HeaderBytes + qint64(length()) * (isLatin1() ? 1 : qint64(sizeof(QChar)));
 }
 
 QString LumBubbleCompactText::toString() const

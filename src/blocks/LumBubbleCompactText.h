@@ -35,7 +35,7 @@ public:
     // True when the text is kept one byte a character.
     bool isLatin1() const;
     // Bytes the text takes on the heap, for measuring.
-    int storedBytes() const;
+    qint64 storedBytes() const;
 
 private:
     void assign(const QString& text);
