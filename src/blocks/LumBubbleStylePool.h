@@ -6,8 +6,8 @@
 // Fonts are told apart by identity (QFont::isCopyOf), not by comparison:
 // fonts that compare equal may still differ in what comparison leaves out,
 // such as the device they were made for. Colours are told apart by their
-// spec and every component as stored. Both are exact: a block draws with
-// precisely the value it was given.
+// colour model and every component as stored. Both are exact: a block draws
+// with precisely the value it was given.
 //
 // Entries live for the process and never move (the items' styles hand out
 // their fonts and colours the same way); only values that blocks were given
