@@ -7,6 +7,7 @@
 #include "LumBubbleLinkLink.h"
 #include "LumBubbleMessageStyle.h"
 #include "LumBubbleSystemInfoLink.h"
+#include "LumBubbleStylePool.h"
 #include "LumBubbleTextPiece.h"
 
 #include <QApplication>
@@ -19,12 +20,6 @@
 #include <memory>
 
 namespace {
-
-QFont underlined(QFont font)
-{
-    font.setUnderline(true);
-    return font;
-}
 
 QTextOption textOption()
 {
@@ -205,7 +200,7 @@ LumBubbleTextPiece::Bidi bidiOf(const QString& text, bool rightToLeftParagraph, 
 LumBubbleLinkBlock::LumBubbleLinkBlock(const QString& text, const QString& key)
     : text(text)
     , key(key)
-    , font(underlined(QApplication::font()))
+    , font(&LumBubbleStylePool::underlinedFont(QApplication::font()))
     , selStart(text.length())
     , selEnd(0)
     , selected(false)
@@ -239,14 +234,15 @@ void LumBubbleLinkBlock::layOutText(std::vector<LumBubbleLine*>& lines, std::vec
     QTextLayout* layout = new QTextLayout(text);
     textLayouts.push_back(layout);
     std::vector<LumBubbleGlyphs> glyphs;
-    const std::vector<bool> overflow = breakIntoTextLines(*layout, font, startX, maxWidth, glyphs);
+    const std::vector<bool> overflow = breakIntoTextLines(*layout, *font, startX, maxWidth, glyphs);
 
     const std::shared_ptr<ILumBubbleBlock> self = shared_from_this();
-    const bool rightToLeftParagraph = text.isRightToLeft();
+    const QString& laidOutText = layout->text();
+    const bool rightToLeftParagraph = laidOutText.isRightToLeft();
     for (int i = 0; i < layout->lineCount(); ++i) {
         const QTextLine textLine = layout->lineAt(i);
         auto piece = std::make_shared<LumBubbleTextPiece>(textLine, colour, self, std::move(glyphs[size_t(i)]));
-        piece->setBidi(bidiOf(text, rightToLeftParagraph, textLine));
+        piece->setBidi(bidiOf(laidOutText, rightToLeftParagraph, textLine));
         int w = int(textLine.naturalTextWidth());
         // Trailing spaces, or a single glyph wider than the line, can leave a
         // text line wider than the limit even at the full width: let it claim
@@ -343,7 +339,7 @@ QString LumBubbleLinkBlock::selectedText() const
 
 void LumBubbleLinkBlock::setFont(const QFont& f)
 {
-    font = underlined(f);
+    font = &LumBubbleStylePool::underlinedFont(f);
 }
 
 std::unique_ptr<LumBubbleLink> LumBubbleLinkBlock::link() const

@@ -4,6 +4,7 @@
 // layout into text pieces, character selection, copying.
 
 #include "ILumBubbleBlock.h"
+#include "LumBubbleCompactText.h"
 
 #include <QColor>
 #include <QFont>
@@ -51,9 +52,11 @@ protected:
     void layOutText(std::vector<LumBubbleLine*>& lines, std::vector<QTextLayout*>& textLayouts, int maxWidth,
                     const QColor& colour);
 
-    QString text;
+    LumBubbleCompactText text;
     QString key;
-    QFont font;
+    // The item's font (underlined for a link), shared with the other blocks
+    // that have it.
+    const QFont* font;
     int selStart;
     int selEnd;
     bool selected;

@@ -3,12 +3,13 @@
 #include "LumBubbleCopyWriter.h"
 #include "LumBubbleLine.h"
 #include "LumBubbleNewLinePiece.h"
+#include "LumBubbleStylePool.h"
 
 #include <QApplication>
 #include <QTextCursor>
 
 LumBubbleNewLineBlock::LumBubbleNewLineBlock()
-    : blockFont(QApplication::font())
+    : blockFont(&LumBubbleStylePool::font(QApplication::font()))
     , selected(false)
 {
 }
@@ -28,7 +29,7 @@ int LumBubbleNewLineBlock::type() const
 void LumBubbleNewLineBlock::buildLines(std::vector<LumBubbleLine*>& lines, std::vector<QTextLayout*>&, int, bool)
 {
     // The break never moves to a new line of its own: it ends the current one.
-    currentLine(lines)->append(std::make_shared<LumBubbleNewLinePiece>(blockFont, shared_from_this()));
+    currentLine(lines)->append(std::make_shared<LumBubbleNewLinePiece>(*blockFont, shared_from_this()));
     startNewLine(lines);
 }
 
@@ -78,10 +79,10 @@ QString LumBubbleNewLineBlock::selectedText() const
 
 void LumBubbleNewLineBlock::setFont(const QFont& font)
 {
-    blockFont = font;
+    blockFont = &LumBubbleStylePool::font(font);
 }
 
 const QFont& LumBubbleNewLineBlock::font() const
 {
-    return blockFont;
+    return *blockFont;
 }

@@ -30,6 +30,7 @@ public:
     const QFont& font() const;
 
 private:
-    QFont blockFont;
+    // The item's font, shared with the other blocks that have it.
+    const QFont* blockFont;
     bool selected;
 };

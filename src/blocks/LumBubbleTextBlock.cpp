@@ -1,5 +1,6 @@
 #include "LumBubbleTextBlock.h"
 
+#include "LumBubbleStylePool.h"
 #include "LumBubbleTextLink.h"
 
 #include <QApplication>
@@ -9,10 +10,10 @@
 
 LumBubbleTextBlock::LumBubbleTextBlock(const QString& text, const QColor& colour)
     : LumBubbleLinkBlock(text, QString())
-    , colour(colour)
+    , colour(&LumBubbleStylePool::colour(colour))
 {
     // Plain text is not underlined, even before the item gives its font.
-    font = QApplication::font();
+    font = &LumBubbleStylePool::font(QApplication::font());
 }
 
 LumBubbleTextBlock::~LumBubbleTextBlock() = default;
@@ -30,12 +31,12 @@ int LumBubbleTextBlock::type() const
 void LumBubbleTextBlock::buildLines(std::vector<LumBubbleLine*>& lines, std::vector<QTextLayout*>& textLayouts,
                                     int maxWidth, bool)
 {
-    layOutText(lines, textLayouts, maxWidth, colour);
+    layOutText(lines, textLayouts, maxWidth, *colour);
 }
 
 void LumBubbleTextBlock::setFont(const QFont& f)
 {
-    font = f;
+    font = &LumBubbleStylePool::font(f);
 }
 
 std::unique_ptr<LumBubbleLink> LumBubbleTextBlock::link() const
@@ -105,6 +106,8 @@ bool isConnector(uint codePoint)
 
 std::pair<int, int> LumBubbleTextBlock::wordAt(int position) const
 {
+    // Read character by character: taken out of its compact form once.
+    const QString text = this->text.toString();
     const int length = text.length();
     QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
     // The segment [start, end) that holds the code unit at i.
@@ -121,7 +124,7 @@ std::pair<int, int> LumBubbleTextBlock::wordAt(int position) const
     };
     // Letters that segmentation gives no words (ideographs, scripts written
     // without spaces, which it cuts into clusters) select the run of them.
-    const auto isLetters = [this](int start) { return QChar::isLetterOrNumber(codePointAt(text, start)); };
+    const auto isLetters = [&text](int start) { return QChar::isLetterOrNumber(codePointAt(text, start)); };
 
     // The segment after position first, then the one before it: a word wins
     // over letters without words, which win over anything else.
@@ -132,7 +135,7 @@ std::pair<int, int> LumBubbleTextBlock::wordAt(int position) const
         candidates[1] = segmentAt(position - 1);
     for (const auto& c : candidates) {
         if (c.first >= 0 && c.first < c.second && isWord(c.first))
-            return connectedPart(c, position, isConnector);
+            return connectedPart(text, c, position, isConnector);
     }
     for (const auto& c : candidates) {
         if (c.first < 0 || c.first >= c.second || isWord(c.first) || !isLetters(c.first))
@@ -146,14 +149,14 @@ std::pair<int, int> LumBubbleTextBlock::wordAt(int position) const
         }
         while (run.second < length && !isWord(run.second) && isLetters(run.second))
             run.second = segmentAt(run.second).second;
-        return connectedPart(run, position, [](uint u) { return !inLetterRun(u); });
+        return connectedPart(text, run, position, [](uint u) { return !inLetterRun(u); });
     }
     return {position, position};
 }
 
 template <typename Separator>
-std::pair<int, int> LumBubbleTextBlock::connectedPart(std::pair<int, int> range, int position,
-                                                     Separator isSeparator) const
+std::pair<int, int> LumBubbleTextBlock::connectedPart(const QString& text, std::pair<int, int> range, int position,
+                                                     Separator isSeparator)
 {
     position = std::max(range.first, std::min(position, range.second));
     int start = position;

@@ -30,9 +30,11 @@ private:
     // The selected range for a double click at `position`; empty at position
     // when there is no word.
     std::pair<int, int> wordAt(int position) const;
-    // The part of `range` around `position` between separators.
+    // The part of `range` of `text` around `position` between separators.
     template <typename Separator>
-    std::pair<int, int> connectedPart(std::pair<int, int> range, int position, Separator isSeparator) const;
+    static std::pair<int, int> connectedPart(const QString& text, std::pair<int, int> range, int position,
+                                             Separator isSeparator);
 
-    QColor colour;
+    // Shared with the other blocks of that colour.
+    const QColor* colour;
 };

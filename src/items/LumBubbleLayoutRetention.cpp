@@ -3,19 +3,56 @@
 #include "ILumBubbleLayoutHolder.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
+constexpr int NotListed = -1;
+
+// One listed holder and its neighbours, newer and older, by slot number;
+// NotListed at the ends.
+struct Slot {
+    LumBubbleLayoutRetention* entry;
+    int newer;
+    int older;
+};
+
+// Never destroyed: items may outlive static destruction at exit, and still
+// leave the list then.
+std::vector<Slot>& slots()
+{
+    static std::vector<Slot>* const table = new std::vector<Slot>;
+    return *table;
+}
+
+std::vector<int>& freeSlots()
+{
+    static std::vector<int>* const free = new std::vector<int>;
+    return *free;
+}
+
 // Most and least recently used ends of the list.
-LumBubbleLayoutRetention* newest = nullptr;
-LumBubbleLayoutRetention* oldest = nullptr;
+int newest = NotListed;
+int oldest = NotListed;
 int listedHolders = 0;
 int holderCapacity = LumBubbleLayoutRetention::DefaultCapacity;
+
+int takeSlot(LumBubbleLayoutRetention* entry)
+{
+    std::vector<int>& free = freeSlots();
+    if (!free.empty()) {
+        const int slot = free.back();
+        free.pop_back();
+        slots()[size_t(slot)] = Slot{entry, NotListed, NotListed};
+        return slot;
+    }
+    slots().push_back(Slot{entry, NotListed, NotListed});
+    return int(slots().size()) - 1;
+}
 } // namespace
 
 LumBubbleLayoutRetention::LumBubbleLayoutRetention(ILumBubbleLayoutHolder* holder)
     : holder(holder)
-    , newer(nullptr)
-    , older(nullptr)
+    , slot(NotListed)
 {
 }
 
@@ -26,23 +63,23 @@ LumBubbleLayoutRetention::~LumBubbleLayoutRetention()
 
 bool LumBubbleLayoutRetention::isListed() const
 {
-    // Every listed entry but the newest has a newer one.
-    return newest == this || newer != nullptr;
+    return slot != NotListed;
 }
 
 void LumBubbleLayoutRetention::touch()
 {
-    if (newest == this)
+    if (isListed() && newest == slot)
         return;
     if (isListed())
         unlink();
-    older = newest;
-    newer = nullptr;
-    if (newest)
-        newest->newer = this;
-    newest = this;
-    if (!oldest)
-        oldest = this;
+    slot = takeSlot(this);
+    Slot& mine = slots()[size_t(slot)];
+    mine.older = newest;
+    if (newest != NotListed)
+        slots()[size_t(newest)].newer = slot;
+    newest = slot;
+    if (oldest == NotListed)
+        oldest = slot;
     ++listedHolders;
     releaseBeyondCapacity();
 }
@@ -55,27 +92,34 @@ void LumBubbleLayoutRetention::forget()
 
 void LumBubbleLayoutRetention::unlink()
 {
-    if (newer)
-        newer->older = older;
+    std::vector<Slot>& table = slots();
+    const Slot mine = table[size_t(slot)];
+    if (mine.newer != NotListed)
+        table[size_t(mine.newer)].older = mine.older;
     else
-        newest = older;
-    if (older)
-        older->newer = newer;
+        newest = mine.older;
+    if (mine.older != NotListed)
+        table[size_t(mine.older)].newer = mine.newer;
     else
-        oldest = newer;
-    newer = nullptr;
-    older = nullptr;
+        oldest = mine.newer;
+    table[size_t(slot)] = Slot{nullptr, NotListed, NotListed};
+    freeSlots().push_back(slot);
+    slot = NotListed;
     --listedHolders;
+}
+
+void LumBubbleLayoutRetention::releaseOldest()
+{
+    LumBubbleLayoutRetention* victim = slots()[size_t(oldest)].entry;
+    victim->unlink();
+    victim->holder->releaseLayout();
 }
 
 void LumBubbleLayoutRetention::releaseBeyondCapacity()
 {
     // The newest entry is the caller's and is never released here.
-    while (listedHolders > holderCapacity && oldest != newest) {
-        LumBubbleLayoutRetention* victim = oldest;
-        victim->unlink();
-        victim->holder->releaseLayout();
-    }
+    while (listedHolders > holderCapacity && oldest != newest)
+        releaseOldest();
 }
 
 int LumBubbleLayoutRetention::capacity()
@@ -86,11 +130,8 @@ int LumBubbleLayoutRetention::capacity()
 void LumBubbleLayoutRetention::setCapacity(int holders)
 {
     holderCapacity = std::max(1, holders);
-    while (listedHolders > holderCapacity) {
-        LumBubbleLayoutRetention* victim = oldest;
-        victim->unlink();
-        victim->holder->releaseLayout();
-    }
+    while (listedHolders > holderCapacity)
+        releaseOldest();
 }
 
 int LumBubbleLayoutRetention::listedCount()

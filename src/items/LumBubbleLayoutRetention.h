@@ -6,8 +6,9 @@
 // stays bounded however long the history grows, while the items being
 // painted, hit-tested or selected keep theirs.
 //
-// GUI thread only, like the items. The list itself is plain pointers, so it
-// needs no destruction at exit.
+// GUI thread only, like the items. The list lives in one process-wide table
+// of slots, no longer than the capacity (and the free slots left behind),
+// so that each holder keeps no more than its slot number.
 
 class ILumBubbleLayoutHolder;
 
@@ -40,10 +41,9 @@ public:
 private:
     void unlink();
     static void releaseBeyondCapacity();
+    static void releaseOldest();
 
     ILumBubbleLayoutHolder* const holder;
-    // Neighbours in the list; both null for the only entry and for one that
-    // is not listed.
-    LumBubbleLayoutRetention* newer;
-    LumBubbleLayoutRetention* older;
+    // The holder's slot in the list, or NotListed.
+    int slot;
 };

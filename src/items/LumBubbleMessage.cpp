@@ -6,6 +6,7 @@
 #include "LumBubbleLinePiece.h"
 #include "LumBubbleLink.h"
 #include "LumBubbleMessageStyle.h"
+#include "LumBubbleSharedStrings.h"
 #include "LumUiBase.h"
 
 #include <QPaintDevice>
@@ -30,6 +31,17 @@ constexpr int WholeLineLimit = LumBubbleLinePiece::ToLineEnd / 2;
 
 } // namespace
 
+LumBubbleMessage::Sender::Sender(const LumBubbleInfo& info)
+    : userId(info.userId)
+    , name(LumBubbleSharedStrings::shared(info.name))
+    , avatarPath(LumBubbleSharedStrings::shared(info.avatarPath))
+    , copyHeader(info.copyHeader)
+    , hasBubble(info.hasBubble)
+    , hideAvatar(info.hideAvatar)
+    , isSelf(info.isSelf)
+{
+}
+
 LumBubbleMessage::LumBubbleMessage(const LumBubbleInfo* info, int textScale)
     : ILumBubbleItem(textScale)
     , info(info ? *info : LumBubbleInfo())
@@ -39,13 +51,11 @@ LumBubbleMessage::LumBubbleMessage(const LumBubbleInfo* info, int textScale)
     , itemHeight(0)
     , layoutWidth(0)
     , contentWidth(0)
-    , showName(!this->info.hideAvatar && !this->info.isSelf)
-    , nameX(0)
-    , nameBaseline(0)
-    , selectedFromAbove(false)
-    , layingOut(false)
     , builtContentWidth(0)
     , builtBlocks(0)
+    , showName(!this->info.hideAvatar && !this->info.isSelf)
+    , selectedFromAbove(false)
+    , layingOut(false)
     , laidOut(false)
     , holdsControls(false)
     , retention(this)
@@ -264,10 +274,17 @@ void LumBubbleMessage::addNameLine()
 {
     if (!showName)
         return;
-    const QFontMetrics& metrics = style().metrics(LumBubbleMessageStyle::Name, textScale);
-    nameBaseline = metrics.ascent();
-    itemHeight += metrics.height();
-    nameX = style().nameTextMargin;
+    itemHeight += style().metrics(LumBubbleMessageStyle::Name, textScale).height();
+}
+
+int LumBubbleMessage::nameX() const
+{
+    return laidOut ? style().nameTextMargin : 0;
+}
+
+int LumBubbleMessage::nameBaseline() const
+{
+    return laidOut ? style().metrics(LumBubbleMessageStyle::Name, textScale).ascent() : 0;
 }
 
 QRect LumBubbleMessage::bubbleRect() const
@@ -340,7 +357,7 @@ QPointF LumBubbleMessage::paintName(QPainter* painter)
     LumBubbleMessageStyle& s = style();
     painter->setPen(s.nameFontColor);
     painter->setFont(s.font(LumBubbleMessageStyle::Name, textScale));
-    painter->drawText(QPoint(nameX, nameBaseline), info.name);
+    painter->drawText(QPoint(nameX(), nameBaseline()), info.name);
     const QPointF shift(0, nameLineHeight());
     painter->translate(shift);
     return shift;

@@ -14,6 +14,8 @@
 #include "ILumBubbleItem.h"
 #include "ILumBubbleLayoutHolder.h"
 #include "LumBubbleAvatar.h"
+#include "LumBubbleBlockList.h"
+#include "LumBubbleCompactText.h"
 #include "LumBubbleInfo.h"
 #include "LumBubbleLayoutRetention.h"
 
@@ -115,20 +117,40 @@ private:
     void selectLine(LumBubbleLine* line, int top, int bottom, const QPoint& a, const QPoint& b,
                     const QPoint& o, std::vector<QRect>& rects);
 
-    LumBubbleInfo info;
+    // The sender record as a message keeps it: names and avatar paths are
+    // shared with every other message of the sender, the copy header (most
+    // often unique) is kept compact.
+    struct Sender {
+        explicit Sender(const LumBubbleInfo& info);
+        quint64 userId;
+        QString name;
+        QString avatarPath;
+        LumBubbleCompactText copyHeader;
+        bool hasBubble;
+        bool hideAvatar;
+        bool isSelf;
+    };
+    // The name line's geometry, from the style once laid out.
+    int nameX() const;
+    int nameBaseline() const;
+
+    Sender info;
     int bubbleWidth;
     int bubbleHeight;
     int outerWidth;
     int itemHeight;
     int layoutWidth;
     int contentWidth;
+    // What the lines were built from: the line limit and how many blocks.
+    int builtContentWidth;
+    quint32 builtBlocks;
     const bool showName;
-    int nameX;
-    int nameBaseline;
     bool selectedFromAbove;
     // True while layout() runs; see there.
     bool layingOut;
-    std::vector<std::shared_ptr<ILumBubbleBlock>> blocks;
+    bool laidOut;
+    bool holdsControls;
+    LumBubbleBlockList blocks;
     // The lines and text layouts of the last layout, while held. Most
     // messages of a long history hold none, and then keep no room for them.
     struct HeldLines {
@@ -136,11 +158,6 @@ private:
         std::vector<QTextLayout*> textLayouts;
     };
     std::unique_ptr<HeldLines> held;
-    // What the lines were built from: the line limit and how many blocks.
-    int builtContentWidth;
-    quint32 builtBlocks;
-    bool laidOut;
-    bool holdsControls;
     LumBubbleAvatar avatar;
     LumBubbleLayoutRetention retention;
 };
