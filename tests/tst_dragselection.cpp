@@ -31,7 +31,7 @@
 #include <memory>
 #include <vector>
 
-using lumtest::EntrySpec;
+using lumtest::EntryPlan;
 using lumtest::HistoryWidgetAccess;
 using lumtest::SelectionConversation;
 
@@ -68,8 +68,8 @@ struct Fixture {
         : history(100)
         , width(width)
     {
-        for (const EntrySpec& spec : SelectionConversation::mixed(ConversationLength, Seed))
-            conversation.add(history, spec);
+        for (const EntryPlan& plan : SelectionConversation::mixed(ConversationLength, Seed))
+            conversation.add(history, plan);
         LumBubbleInfo info;
         info.name = QStringLiteral("Cy");
         info.copyHeader = QStringLiteral("Cy, 11:00");

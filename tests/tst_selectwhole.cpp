@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-using lumtest::EntrySpec;
+using lumtest::EntryPlan;
 using lumtest::SelectionConversation;
 
 namespace {
@@ -87,37 +87,37 @@ void tst_SelectWhole::cleanup()
 
 void tst_SelectWhole::sameAsDragThroughTheLines_data()
 {
-    QTest::addColumn<EntrySpec>("spec");
+    QTest::addColumn<EntryPlan>("plan");
     QTest::addColumn<int>("layout");
     // Whether the entry marks itself without its lines: messages do, unless
     // a block cannot tell without its pieces or a control must be asked.
     QTest::addColumn<bool>("withoutLines");
 
-    const QVector<QPair<QString, EntrySpec>> cases = SelectionConversation::edgeCases();
+    const QVector<QPair<QString, EntryPlan>> cases = SelectionConversation::edgeCases();
     for (const auto& c : cases) {
-        const EntrySpec& spec = c.second;
-        const bool message = spec.kind == EntrySpec::Message;
-        const bool control = spec.content.contains(QStringLiteral("c"));
+        const EntryPlan& plan = c.second;
+        const bool message = plan.kind == EntryPlan::Message;
+        const bool control = plan.content.contains(QStringLiteral("c"));
         const bool without = message && !control && !c.first.startsWith("long run of");
         const QByteArray name = c.first.toUtf8();
-        QTest::newRow(name + ", wide") << spec << int(Layout::Wide) << without;
-        QTest::newRow(name + ", narrow") << spec << int(Layout::Narrow) << without;
-        QTest::newRow(name + ", layout released") << spec << int(Layout::Released) << without;
+        QTest::newRow(name + ", wide") << plan << int(Layout::Wide) << without;
+        QTest::newRow(name + ", narrow") << plan << int(Layout::Narrow) << without;
+        QTest::newRow(name + ", layout released") << plan << int(Layout::Released) << without;
         // Before its first layout a message has nothing to select through
         // its lines, and controls have not been asked yet either.
-        QTest::newRow(name + ", never laid out") << spec << int(Layout::Never) << (message && !control);
+        QTest::newRow(name + ", never laid out") << plan << int(Layout::Never) << (message && !control);
     }
 }
 
 void tst_SelectWhole::sameAsDragThroughTheLines()
 {
-    QFETCH(EntrySpec, spec);
+    QFETCH(EntryPlan, plan);
     QFETCH(int, layout);
     QFETCH(bool, withoutLines);
 
     SelectionConversation conversation;
-    const std::shared_ptr<ILumBubbleItem> throughLines = conversation.make(spec);
-    const std::shared_ptr<ILumBubbleItem> whole = conversation.make(spec);
+    const std::shared_ptr<ILumBubbleItem> throughLines = conversation.make(plan);
+    const std::shared_ptr<ILumBubbleItem> whole = conversation.make(plan);
     const int width = layout == int(Layout::Narrow) ? NarrowWidth : WideWidth;
     if (layout != int(Layout::Never)) {
         throughLines->layout(width);
@@ -167,17 +167,17 @@ void tst_SelectWhole::sameAsDragThroughTheLines()
 
 void tst_SelectWhole::clearedAfterwardsHoldsNothing_data()
 {
-    QTest::addColumn<EntrySpec>("spec");
+    QTest::addColumn<EntryPlan>("plan");
     for (const auto& c : SelectionConversation::edgeCases())
         QTest::newRow(c.first.toUtf8()) << c.second;
 }
 
 void tst_SelectWhole::clearedAfterwardsHoldsNothing()
 {
-    QFETCH(EntrySpec, spec);
+    QFETCH(EntryPlan, plan);
     SelectionConversation conversation;
-    const std::shared_ptr<ILumBubbleItem> untouched = conversation.make(spec);
-    const std::shared_ptr<ILumBubbleItem> item = conversation.make(spec);
+    const std::shared_ptr<ILumBubbleItem> untouched = conversation.make(plan);
+    const std::shared_ptr<ILumBubbleItem> item = conversation.make(plan);
     untouched->layout(WideWidth);
     item->layout(WideWidth);
 

@@ -74,19 +74,19 @@ QString sentence(Dice& dice, int minWords, int maxWords)
     return out.join(QLatin1Char(' '));
 }
 
-EntrySpec message(const QStringList& content)
+EntryPlan message(const QStringList& content)
 {
-    EntrySpec spec;
-    spec.content = content;
-    return spec;
+    EntryPlan plan;
+    plan.content = content;
+    return plan;
 }
 
-EntrySpec other(EntrySpec::Kind kind, const QStringList& content)
+EntryPlan other(EntryPlan::Kind kind, const QStringList& content)
 {
-    EntrySpec spec;
-    spec.kind = kind;
-    spec.content = content;
-    return spec;
+    EntryPlan plan;
+    plan.kind = kind;
+    plan.content = content;
+    return plan;
 }
 
 } // namespace
@@ -124,43 +124,43 @@ std::shared_ptr<ILumBubbleBlock> SelectionConversation::makeBlock(const QString&
     return nullptr;
 }
 
-std::shared_ptr<ILumBubbleItem> SelectionConversation::make(const EntrySpec& spec)
+std::shared_ptr<ILumBubbleItem> SelectionConversation::make(const EntryPlan& plan)
 {
     Made m;
-    const QString firstText = spec.content.isEmpty() ? QString() : spec.content.first().mid(2);
-    switch (spec.kind) {
-    case EntrySpec::Message: {
+    const QString firstText = plan.content.isEmpty() ? QString() : plan.content.first().mid(2);
+    switch (plan.kind) {
+    case EntryPlan::Message: {
         LumBubbleInfo info;
-        info.isSelf = spec.self;
-        info.hasBubble = spec.hasBubble;
-        info.hideAvatar = spec.hideAvatar;
+        info.isSelf = plan.self;
+        info.hasBubble = plan.hasBubble;
+        info.hideAvatar = plan.hideAvatar;
         info.userId = 7;
         info.name = QStringLiteral("Ada");
         info.copyHeader = QStringLiteral("Ada, 10:02");
         auto item = std::make_shared<LumBubbleMessage>(&info, TextScale);
-        for (const QString& part : spec.content) {
+        for (const QString& part : plan.content) {
             m.blocks.push_back(makeBlock(part, item->textColor(), m));
             item->addBlock(m.blocks.back());
         }
         m.item = item;
         break;
     }
-    case EntrySpec::SystemInfo: {
+    case EntryPlan::SystemInfo: {
         auto item = std::make_shared<LumBubbleSystemInfo>(TextScale, SeverityLevel::Warning);
-        for (const QString& part : spec.content) {
+        for (const QString& part : plan.content) {
             m.blocks.push_back(makeBlock(part, item->textColor(), m));
             item->addBlock(m.blocks.back());
         }
         m.item = item;
         break;
     }
-    case EntrySpec::Event:
+    case EntryPlan::Event:
         m.item = std::make_shared<LumBubbleEvent>(firstText, TextScale);
         break;
-    case EntrySpec::Hint:
+    case EntryPlan::Hint:
         m.item = std::make_shared<LumBubbleHint>(firstText, TextScale);
         break;
-    case EntrySpec::ControlItem: {
+    case EntryPlan::ControlItem: {
         ownedControls.push_back(std::make_unique<TestControl>(ControlSize));
         m.controls.push_back(ownedControls.back().get());
         LumBubbleInfo info;
@@ -174,9 +174,9 @@ std::shared_ptr<ILumBubbleItem> SelectionConversation::make(const EntrySpec& spe
     return m.item;
 }
 
-void SelectionConversation::add(LumBubbleHistory& history, const EntrySpec& spec, bool append)
+void SelectionConversation::add(LumBubbleHistory& history, const EntryPlan& plan, bool append)
 {
-    history.addItem(make(spec), append);
+    history.addItem(make(plan), append);
 }
 
 QStringList SelectionConversation::state() const
@@ -206,12 +206,12 @@ QStringList SelectionConversation::state() const
     return out;
 }
 
-QVector<QPair<QString, EntrySpec>> SelectionConversation::edgeCases()
+QVector<QPair<QString, EntryPlan>> SelectionConversation::edgeCases()
 {
     const QString rtl = QString::fromUtf8("\u05e9\u05dc\u05d5\u05dd \u05dc\u05db\u05d5\u05dd \u05d7\u05d1\u05e8\u05d9\u05dd");
     const QString arabic = QString::fromUtf8("\u0645\u0631\u062d\u0628\u0627 \u0628\u0643\u0645");
-    QVector<QPair<QString, EntrySpec>> cases;
-    auto add = [&cases](const char* name, const EntrySpec& spec) { cases.append({QString::fromLatin1(name), spec}); };
+    QVector<QPair<QString, EntryPlan>> cases;
+    auto add = [&cases](const char* name, const EntryPlan& plan) { cases.append({QString::fromLatin1(name), plan}); };
 
     add("empty message", message({}));
     add("one empty text", message({QStringLiteral("t:")}));
@@ -232,27 +232,27 @@ QVector<QPair<QString, EntrySpec>> SelectionConversation::edgeCases()
     add("long run of tabs", message({QStringLiteral("t:tab") + QString(70, QLatin1Char('\t')) + "run"}));
     add("a word longer than the line", message({QStringLiteral("t:") + QString(300, QLatin1Char('w'))}));
     add("links only", message({"l:https://example.org/a", "l:https://example.org/b"}));
-    EntrySpec self = message({"t:my own message, on the right", "e", "l:a link of mine"});
+    EntryPlan self = message({"t:my own message, on the right", "e", "l:a link of mine"});
     self.self = true;
     add("local user", self);
-    EntrySpec bare = message({"t:no bubble around this text", "n", "t:second line"});
+    EntryPlan bare = message({"t:no bubble around this text", "n", "t:second line"});
     bare.hasBubble = false;
     add("without bubble", bare);
-    EntrySpec hidden = message({"t:no avatar, no name"});
+    EntryPlan hidden = message({"t:no avatar, no name"});
     hidden.hideAvatar = true;
     add("avatar hidden", hidden);
-    add("system information with links", other(EntrySpec::SystemInfo, {"t:update ready:", "k:install", "t: or", "k:later"}));
-    add("event", other(EntrySpec::Event, {"t:Bo joined"}));
-    add("hint", other(EntrySpec::Hint, {"t:messages older than a year are hidden"}));
-    add("control message", other(EntrySpec::ControlItem, {}));
+    add("system information with links", other(EntryPlan::SystemInfo, {"t:update ready:", "k:install", "t: or", "k:later"}));
+    add("event", other(EntryPlan::Event, {"t:Bo joined"}));
+    add("hint", other(EntryPlan::Hint, {"t:messages older than a year are hidden"}));
+    add("control message", other(EntryPlan::ControlItem, {}));
     return cases;
 }
 
-QVector<EntrySpec> SelectionConversation::mixed(int count, unsigned seed)
+QVector<EntryPlan> SelectionConversation::mixed(int count, unsigned seed)
 {
     Dice dice(seed);
-    const QVector<QPair<QString, EntrySpec>> edges = edgeCases();
-    QVector<EntrySpec> out;
+    const QVector<QPair<QString, EntryPlan>> edges = edgeCases();
+    QVector<EntryPlan> out;
     for (int i = 0; i < count; ++i) {
         // Every seventh entry is an edge case, in turn.
         if (i % 7 == 3) {
@@ -261,33 +261,33 @@ QVector<EntrySpec> SelectionConversation::mixed(int count, unsigned seed)
         }
         const int roll = dice.below(100);
         if (roll < 4) {
-            out.append(other(EntrySpec::Event, {QStringLiteral("t:") + sentence(dice, 2, 5)}));
+            out.append(other(EntryPlan::Event, {QStringLiteral("t:") + sentence(dice, 2, 5)}));
             continue;
         }
         if (roll < 7) {
-            out.append(other(EntrySpec::Hint, {QStringLiteral("t:") + sentence(dice, 3, 8)}));
+            out.append(other(EntryPlan::Hint, {QStringLiteral("t:") + sentence(dice, 3, 8)}));
             continue;
         }
         if (roll < 9) {
-            out.append(other(EntrySpec::SystemInfo, {QStringLiteral("t:") + sentence(dice, 3, 8), "k:details"}));
+            out.append(other(EntryPlan::SystemInfo, {QStringLiteral("t:") + sentence(dice, 3, 8), "k:details"}));
             continue;
         }
-        EntrySpec spec;
-        spec.self = dice.below(3) == 0;
+        EntryPlan plan;
+        plan.self = dice.below(3) == 0;
         const int parts = 1 + dice.below(4);
         for (int p = 0; p < parts; ++p) {
             const int what = dice.below(20);
             if (p > 0 && what < 4)
-                spec.content << QStringLiteral("n");
+                plan.content << QStringLiteral("n");
             if (what == 4)
-                spec.content << QStringLiteral("e");
+                plan.content << QStringLiteral("e");
             else if (what == 5)
-                spec.content << QStringLiteral("l:https://example.org/") + words()[dice.below(words().size())];
+                plan.content << QStringLiteral("l:https://example.org/") + words()[dice.below(words().size())];
             else if (what == 6 && dice.below(3) == 0)
-                spec.content << QStringLiteral("p");
-            spec.content << QStringLiteral("t:") + sentence(dice, 1, 40);
+                plan.content << QStringLiteral("p");
+            plan.content << QStringLiteral("t:") + sentence(dice, 1, 40);
         }
-        out.append(spec);
+        out.append(plan);
     }
     return out;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A conversation of every kind of entry, built twice alike into two
 // histories, that keeps hold of every block and control it made so a test can
-// read where each holds its selection. Entries are described by EntrySpec;
+// read where each holds its selection. Entries are described by EntryPlan;
 // mixed() gives a long, varied, repeatable list of them, with the unusual
 // entries among the ordinary ones.
 
@@ -22,7 +22,7 @@ class LumBubbleHistory;
 
 namespace lumtest {
 
-struct EntrySpec {
+struct EntryPlan {
     enum Kind { Message, Event, Hint, SystemInfo, ControlItem };
     Kind kind = Message;
     bool self = false;
@@ -43,9 +43,9 @@ public:
     SelectionConversation& operator=(const SelectionConversation&) = delete;
 
     // Makes the item (not laid out) and keeps its blocks.
-    std::shared_ptr<ILumBubbleItem> make(const EntrySpec& spec);
+    std::shared_ptr<ILumBubbleItem> make(const EntryPlan& plan);
     // Makes the item and lists it in the history.
-    void add(LumBubbleHistory& history, const EntrySpec& spec, bool append = true);
+    void add(LumBubbleHistory& history, const EntryPlan& plan, bool append = true);
 
     // One line per block of every item made, in the order made, and one per
     // item with what it copies: the selection as the blocks hold it.
@@ -55,9 +55,9 @@ public:
     // of a few lines of words, links and emoji; pictures, events, hints,
     // system information and controls now and then), with the edge cases
     // spread among them.
-    static QVector<EntrySpec> mixed(int count, unsigned seed);
+    static QVector<EntryPlan> mixed(int count, unsigned seed);
     // The edge cases alone, one entry each, with a name for each.
-    static QVector<QPair<QString, EntrySpec>> edgeCases();
+    static QVector<QPair<QString, EntryPlan>> edgeCases();
 
 private:
     struct Made {
@@ -78,4 +78,4 @@ private:
 
 } // namespace lumtest
 
-Q_DECLARE_METATYPE(lumtest::EntrySpec)
+Q_DECLARE_METATYPE(lumtest::EntryPlan)
