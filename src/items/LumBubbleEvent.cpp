@@ -1,6 +1,7 @@
 #include "LumBubbleEvent.h"
 
 #include "LumBubbleEventStyle.h"
+#include "LumBubbleNineGridCache.h"
 #include "LumUiBase.h"
 
 #include <QPainter>
@@ -92,9 +93,7 @@ void LumBubbleEvent::paint(QPainter* painter)
     painter->setPen(style.fontColor);
     textLayout->draw(painter, QPointF(0, 0));
     // Drawn after the text, so an opaque background covers it.
-    const QMargins& border = style.bgBorder;
-    drawNineGridPixmap(painter, style.bg, backgroundRect(), border.left(), border.top(), border.right(),
-                       border.bottom());
+    LumBubbleNineGridCache::draw(painter, style.bg, backgroundRect(), style.bgBorder);
 }
 
 QRectF LumBubbleEvent::backgroundRect() const

@@ -5,6 +5,7 @@
 #include "LumBubbleLinePiece.h"
 #include "LumBubbleLink.h"
 #include "LumBubbleMessageStyle.h"
+#include "LumBubbleNineGridCache.h"
 #include "LumUiBase.h"
 
 #include <QPaintDevice>
@@ -344,8 +345,7 @@ QPointF LumBubbleMessage::paintBubble(QPainter* painter)
 {
     const LumBubbleMessageStyle& s = style();
     if (info.hasBubble) {
-        drawNineGridPixmap(painter, bubbleImage(), QRectF(0, 0, bubbleWidth, bubbleHeight), s.bgBorder.left(),
-                           s.bgBorder.top(), s.bgBorder.right(), s.bgBorder.bottom());
+        LumBubbleNineGridCache::draw(painter, bubbleImage(), QRectF(0, 0, bubbleWidth, bubbleHeight), s.bgBorder);
     }
     const QPointF shift(contentOffsetX(), contentOffsetY());
     painter->translate(shift);

@@ -5,6 +5,7 @@
 #include "LumBubbleLinePiece.h"
 #include "LumBubbleLink.h"
 #include "LumBubbleSystemInfoStyle.h"
+#include "LumBubbleNineGridCache.h"
 #include "LumUiBase.h"
 
 #include <QPainter>
@@ -189,8 +190,7 @@ QPointF LumBubbleSystemInfo::paintBox(QPainter* painter)
     const LumBubbleSystemInfoStyle& s = style();
     const QPointF shift(s.textMargin.left(), s.textMargin.top());
     painter->translate(shift);
-    drawNineGridPixmap(painter, s.bg, QRectF(0, 0, boxWidth, boxHeight), s.bgBorder.left(), s.bgBorder.top(),
-                       s.bgBorder.right(), s.bgBorder.bottom());
+    LumBubbleNineGridCache::draw(painter, s.bg, QRectF(0, 0, boxWidth, boxHeight), s.bgBorder);
     return shift;
 }
 
@@ -199,8 +199,7 @@ void LumBubbleSystemInfo::paintIcon(QPainter* painter)
     const LumBubbleSystemInfoStyle& s = style();
     // Measured from the box border, and drawn with the box's borders.
     const QRectF target(s.bgMargin.left(), s.bgBorder.top() + s.iconSink, s.iconSize, s.iconSize);
-    drawNineGridPixmap(painter, icon, target, s.bgBorder.left(), s.bgBorder.top(), s.bgBorder.right(),
-                       s.bgBorder.bottom());
+    LumBubbleNineGridCache::draw(painter, icon, target, s.bgBorder);
 }
 
 QPointF LumBubbleSystemInfo::paintText(QPainter* painter)
