@@ -2,7 +2,7 @@
 // What tells one state of a file on disk from another: whether it exists, its
 // size and its modification time. Pictures read from files are kept while
 // the stamp of their file stays the same. Taken without building date
-// objects, since painting takes one per shown avatar.
+// objects.
 
 #include <QString>
 #include <QtGlobal>
@@ -13,6 +13,22 @@ public:
     // the stamp of a missing file. Qt resources count as existing and never
     // changing.
     static LumBubbleFileStamp of(const QString& path);
+    // The same, but a stamp taken less than RecheckMilliseconds ago is given
+    // again instead of asking the file system: painting asks for every shown
+    // avatar, many times a second. A file that changes is seen by the first
+    // call after the stamps it had were forgotten, at most that long after
+    // they were taken. Stamps are forgotten from the event loop, so without a
+    // running loop they are kept until forgetRecent(); without an
+    // application there is none to remember them, and each call asks anew.
+    static LumBubbleFileStamp recent(const QString& path);
+    static void forgetRecent();
+    // How many stamps were taken from the file system so far (for tests that
+    // count them).
+    static quint64 takenCount();
+
+    // Long enough that a scroll animation asks once, short enough that a
+    // new avatar shows at once to a person.
+    static constexpr int RecheckMilliseconds = 1000;
 
     bool exists() const { return present; }
     bool operator==(const LumBubbleFileStamp& other) const;
