@@ -1,6 +1,7 @@
 #include "LumBubbleEvent.h"
 
 #include "LumBubbleEventStyle.h"
+#include "LumBubbleLayoutDisposal.h"
 #include "LumBubbleNineGridCache.h"
 #include "LumUiBase.h"
 
@@ -76,7 +77,7 @@ void LumBubbleEvent::layOutText(int width)
 
 void LumBubbleEvent::releaseLayout()
 {
-    delete textLayout;
+    LumBubbleLayoutDisposal::dispose(textLayout);
     textLayout = nullptr;
     retention.forget();
 }

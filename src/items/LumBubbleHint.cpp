@@ -1,6 +1,7 @@
 #include "LumBubbleHint.h"
 
 #include "LumBubbleHintStyle.h"
+#include "LumBubbleLayoutDisposal.h"
 #include "LumBubbleNineGridCache.h"
 #include "LumUiBase.h"
 
@@ -87,7 +88,7 @@ void LumBubbleHint::layOutText(int width)
 
 void LumBubbleHint::releaseLayout()
 {
-    delete textLayout;
+    LumBubbleLayoutDisposal::dispose(textLayout);
     textLayout = nullptr;
     retention.forget();
 }

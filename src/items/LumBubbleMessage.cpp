@@ -1,6 +1,7 @@
 #include "LumBubbleMessage.h"
 
 #include "ILumBubbleBlock.h"
+#include "LumBubbleLayoutDisposal.h"
 #include "LumBubbleLine.h"
 #include "LumBubbleLinePiece.h"
 #include "LumBubbleLink.h"
@@ -181,7 +182,9 @@ void LumBubbleMessage::ensureLines()
 
 void LumBubbleMessage::releaseLayout()
 {
-    deleteLines();
+    // Freed after the event that released them, which is often a paint.
+    if (held)
+        LumBubbleLayoutDisposal::dispose(held->lines, held->textLayouts);
     // The vectors' room too: a released item keeps nothing of its layout.
     held.reset();
     retention.forget();

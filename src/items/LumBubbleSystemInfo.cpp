@@ -1,11 +1,12 @@
 #include "LumBubbleSystemInfo.h"
 
 #include "ILumBubbleBlock.h"
+#include "LumBubbleLayoutDisposal.h"
 #include "LumBubbleLine.h"
 #include "LumBubbleLinePiece.h"
 #include "LumBubbleLink.h"
-#include "LumBubbleSystemInfoStyle.h"
 #include "LumBubbleNineGridCache.h"
+#include "LumBubbleSystemInfoStyle.h"
 #include "LumUiBase.h"
 
 #include <QPainter>
@@ -128,7 +129,7 @@ void LumBubbleSystemInfo::ensureLines()
 
 void LumBubbleSystemInfo::releaseLayout()
 {
-    deleteLines();
+    LumBubbleLayoutDisposal::dispose(lines, textLayouts);
     // The vectors' room too: a released item keeps nothing of its layout.
     std::vector<LumBubbleLine*>().swap(lines);
     std::vector<QTextLayout*>().swap(textLayouts);
