@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // One measurement of one widget at one conversation size, run in a process
 // of its own. Results go to standard output as lines "result KEY VALUE", each
@@ -9,13 +10,17 @@
 class BenchCell {
 public:
     struct Options {
-        QString widget;    // "lumbubble", "textbrowser" or "listview"
+        QString widget;    // one of widgetNames()
         int count = 0;     // messages
         quint32 seed = 0;  // of the conversation
         int cpu = -1;      // pin to this CPU when >= 0
         int scrollFrames = 50;
+        // 0: the chat conversation. Otherwise the photo conversation: every
+        // message shows a photo, taken round-robin from this many files.
+        int photoFiles = 0;
     };
 
+    static QStringList widgetNames();
     static bool knowsWidget(const QString& widget);
 
     explicit BenchCell(const Options& options);

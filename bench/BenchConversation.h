@@ -15,6 +15,7 @@ struct BenchMessage {
     QString link;         // empty when the message has none
     int emoji = -1;       // emoji shown after the text, or -1
     bool picture = false; // a picture below the text
+    int photo = -1;       // which photo that picture is (BenchAssets::photo), or -1: the small picture
     QString time;         // "hh:mm"
 
     // A copy whose strings share nothing with this one, so that whatever a

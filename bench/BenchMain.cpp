@@ -1,11 +1,14 @@
-// Compares the load, scroll, resize and memory cost of lumbubble's view with
-// two chat logs built from Qt's own widgets, on one synthetic conversation.
+// Compares the load, scroll, select, copy, resize and memory cost of
+// lumbubble's view with chat logs built from Qt's own widgets, on one
+// synthetic conversation, and the memory a conversation of photos takes.
 //
-//   lumbubble-bench [--n 1000,10000] [--runs 3] [--widgets lumbubble,textbrowser,listview]
-//                   [--budget 120] [--json FILE] [--seed S] [--no-skip]
+//   lumbubble-bench [--n 1000,10000] [--runs 3]
+//                   [--widgets lumbubble,textbrowser,listview,textbrowser-img]
+//                   [--budget 120] [--json FILE] [--seed S] [--no-skip] [--frames 50]
+//                   [--photos 1000]
 //
 // Every run of a cell (one widget at one size) happens in a fresh process of
-// this program (--cell WIDGET --n N), pinned to one CPU.
+// this program (--cell WIDGET --n N [--photo-files K]), pinned to one CPU.
 
 #include "BenchCell.h"
 #include "BenchConversation.h"
@@ -27,6 +30,10 @@ int fail(const QString& message)
     std::fprintf(stderr, "lumbubble-bench: %s\n", qPrintable(message));
     return 2;
 }
+
+// Distinct files of the photo conversation's second variant: one per message
+// (writing them takes about 4 s), at most this many.
+constexpr int MaxDistinctPhotoFiles = 1000;
 
 bool isCellRun(int argc, char** argv)
 {
@@ -52,15 +59,14 @@ int main(int argc, char** argv)
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Measures lumbubble's view against a QTextBrowser and a QListView chat log."));
+        QStringLiteral("Measures lumbubble's view against QTextBrowser and QListView chat logs."));
     parser.addHelpOption();
     const QCommandLineOption countsOption(QStringLiteral("n"), QStringLiteral("Conversation sizes, comma separated."),
                                           QStringLiteral("LIST"), QStringLiteral("1000,10000"));
     const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Runs per cell."), QStringLiteral("K"),
                                         QStringLiteral("3"));
     const QCommandLineOption widgetsOption(QStringLiteral("widgets"), QStringLiteral("Widgets, comma separated."),
-                                           QStringLiteral("LIST"),
-                                           QStringLiteral("lumbubble,textbrowser,listview"));
+                                           QStringLiteral("LIST"), BenchCell::widgetNames().join(QLatin1Char(',')));
     const QCommandLineOption budgetOption(QStringLiteral("budget"),
                                           QStringLiteral("Seconds one run of a cell may take before it is "
                                                          "reported as a timeout."),
@@ -75,13 +81,21 @@ int main(int argc, char** argv)
     const QCommandLineOption framesOption(QStringLiteral("frames"),
                                           QStringLiteral("Scroll frames measured per run (their mean is reported)."),
                                           QStringLiteral("K"), QStringLiteral("50"));
+    const QCommandLineOption photosOption(QStringLiteral("photos"),
+                                          QStringLiteral("Messages of the photo conversation, each with a "
+                                                         "640 x 426 JPEG (0: leave it out)."),
+                                          QStringLiteral("K"), QStringLiteral("1000"));
+    const QCommandLineOption photoFilesOption(QStringLiteral("photo-files"),
+                                              QStringLiteral("Internal: the photo conversation's distinct files "
+                                                             "(0: the chat conversation)."),
+                                              QStringLiteral("K"), QStringLiteral("0"));
     const QCommandLineOption cellOption(QStringLiteral("cell"),
                                         QStringLiteral("Internal: measure one widget once (with --n one size)."),
                                         QStringLiteral("WIDGET"));
     const QCommandLineOption cpuOption(QStringLiteral("cpu"), QStringLiteral("Internal: the CPU a cell runs on."),
                                        QStringLiteral("CPU"), QStringLiteral("-1"));
     parser.addOptions({countsOption, runsOption, widgetsOption, budgetOption, jsonOption, seedOption, noSkipOption,
-                       framesOption, cellOption, cpuOption});
+                       framesOption, photosOption, photoFilesOption, cellOption, cpuOption});
     parser.process(*app);
 
     bool ok = false;
@@ -104,6 +118,13 @@ int main(int argc, char** argv)
     if (!ok || frames <= 0)
         return fail(QStringLiteral("--frames wants a positive integer"));
 
+    const int photos = parser.value(photosOption).toInt(&ok);
+    if (!ok || photos < 0)
+        return fail(QStringLiteral("--photos wants a non-negative integer"));
+    const int photoFiles = parser.value(photoFilesOption).toInt(&ok);
+    if (!ok || photoFiles < 0)
+        return fail(QStringLiteral("--photo-files wants a non-negative integer"));
+
     if (parser.isSet(cellOption)) {
         BenchCell::Options cell;
         cell.widget = parser.value(cellOption);
@@ -115,6 +136,7 @@ int main(int argc, char** argv)
         cell.seed = seed;
         cell.cpu = parser.value(cpuOption).toInt();
         cell.scrollFrames = frames;
+        cell.photoFiles = photoFiles;
         return BenchCell(cell).run();
     }
 
@@ -125,6 +147,8 @@ int main(int argc, char** argv)
     options.jsonPath = parser.value(jsonOption);
     options.skipAfterTimeout = !parser.isSet(noSkipOption);
     options.scrollFrames = frames;
+    options.photoMessages = photos;
+    options.photoFiles = qMin(photos, MaxDistinctPhotoFiles);
     options.runs = parser.value(runsOption).toInt(&ok);
     if (!ok || options.runs <= 0)
         return fail(QStringLiteral("--runs wants a positive integer"));
@@ -134,7 +158,8 @@ int main(int argc, char** argv)
     for (const QString& part : parser.value(widgetsOption).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QString widget = part.trimmed();
         if (!BenchCell::knowsWidget(widget))
-            return fail(QStringLiteral("unknown widget \"%1\" (lumbubble, textbrowser, listview)").arg(widget));
+            return fail(QStringLiteral("unknown widget \"%1\" (%2)")
+                            .arg(widget, BenchCell::widgetNames().join(QLatin1String(", "))));
         if (!options.widgets.contains(widget))
             options.widgets << widget;
     }

@@ -36,6 +36,18 @@ void releaseFreeHeap()
     malloc_trim(0);
 }
 
+HeapUse heapInUse()
+{
+    releaseFreeHeap();
+    HeapUse use;
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+    const struct mallinfo2 info = mallinfo2();
+    use.allocated = qint64(info.uordblks);
+    use.mapped = qint64(info.hblkhd);
+#endif
+    return use;
+}
+
 int lastAllowedCpu()
 {
     cpu_set_t set;

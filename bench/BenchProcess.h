@@ -12,6 +12,16 @@ qint64 residentBytes();
 // that the resident memory comes close to what is in use.
 void releaseFreeHeap();
 
+// What the allocator (glibc's mallinfo2) has handed out, taken after it
+// returned its free memory to the system: bytes in chunks of its heaps
+// (uordblks) and in chunks it mapped on their own (hblkhd; large blocks).
+// -1 each when unknown.
+struct HeapUse {
+    qint64 allocated = -1;
+    qint64 mapped = -1;
+};
+HeapUse heapInUse();
+
 // The highest-numbered CPU this process may run on, or -1 when unknown.
 int lastAllowedCpu();
 

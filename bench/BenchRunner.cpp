@@ -28,14 +28,37 @@ struct Metric {
     const char* key;
     const char* title;
     int precision;
+    bool photos; // a figure of the photo conversation
 };
 
 const Metric Metrics[] = {
-    {"load_ms", "Load (ms): every message through the widget's API, events processed, one paint", 1},
-    {"scroll_ms", "Scroll frame (ms): one page up through the scroll bar and a repaint, mean of --frames", 2},
-    {"resize_ms", "Resize (ms): 600 -> 500 -> 600 px, each with its relayout and a paint", 1},
-    {"mem_bytes_per_msg", "Resident memory per message (bytes): VmRSS after load minus before, / N", 0},
+    {"load_ms", "Load (ms): every message through the widget's API, events processed, one paint", 1, false},
+    {"scroll_ms", "Scroll frame (ms): one page up through the scroll bar and a repaint, mean of --frames", 2, false},
+    {"deep_scroll_ms", "Deep scroll frame (ms): the same frames from 40 % up the history (60 % of the range), mean",
+     2, false},
+    {"revisit_ms", "Revisit frame (ms): back down over the pages the deep scroll just showed, mean", 2, false},
+    {"select_ms", "Select all (ms): the user's select-all from press to release, and a repaint", 1, false},
+    {"copy_ms", "Copy (ms): the selection to the clipboard, until its text has been read back", 1, false},
+    {"resize_ms", "Resize (ms): 600 -> 500 -> 600 px, each with its complete relayout and a paint", 1, false},
+    {"resize_first_paint_ms", "First paint after a width change (ms): from the resize to the end of its first "
+                              "paint, mean of 600 -> 500 and 500 -> 600", 2, false},
+    {"mem_bytes_per_msg", "Resident memory per message (bytes): VmRSS after load minus before, / N", 0, false},
+    {"heap_bytes_per_msg", "Heap per message (bytes): malloc_trim, then mallinfo2 uordblks + hblkhd after load "
+                           "minus before, / N", 0, false},
+    {"photo_rss_mb", "Photo conversation (MiB): VmRSS after load and one scroll from bottom to top minus before", 1,
+     true},
 };
+
+// Reported in the JSON summaries as well, without a table.
+const char* const SummaryOnly[] = {
+    "copy_chars",        "heap_allocated_bytes_per_msg", "heap_mapped_bytes_per_msg", "photo_load_ms",
+    "photo_scroll_ms",   "photo_rss_after_load_mb",      "photo_heap_mb",             "photo_file_kib",
+};
+
+const char* const Lead = "lumbubble";
+constexpr int WidgetColumn = 22;
+constexpr int RatioColumn = 18;
+constexpr int RowColumn = 10;
 
 QString tail(const QByteArray& text, int lines)
 {
@@ -68,16 +91,18 @@ QString BenchRunner::statusName(Status status)
     return QString();
 }
 
-BenchRunner::Run BenchRunner::runOnce(const QString& widget, int count) const
+BenchRunner::Run BenchRunner::runOnce(const Cell& cell) const
 {
+    const int count = cell.count;
     Run result;
     QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);
-    const QStringList arguments{QStringLiteral("--cell"),  widget,
-                                QStringLiteral("--n"),     QString::number(count),
-                                QStringLiteral("--seed"),  QString::number(options.seed),
-                                QStringLiteral("--cpu"),   QString::number(cpu),
-                                QStringLiteral("--frames"), QString::number(options.scrollFrames)};
+    const QStringList arguments{QStringLiteral("--cell"),   cell.widget,
+                                QStringLiteral("--n"),      QString::number(count),
+                                QStringLiteral("--seed"),   QString::number(options.seed),
+                                QStringLiteral("--cpu"),    QString::number(cpu),
+                                QStringLiteral("--frames"), QString::number(options.scrollFrames),
+                                QStringLiteral("--photo-files"), QString::number(cell.photoFiles)};
     QElapsedTimer wall;
     wall.start();
     process.start(options.program, arguments);
@@ -122,9 +147,10 @@ BenchRunner::Run BenchRunner::runOnce(const QString& widget, int count) const
 void BenchRunner::runCell(Cell& cell) const
 {
     for (int i = 0; i < options.runs; ++i) {
-        std::fprintf(stderr, "%-11s N=%-7d run %d/%d ... ", qPrintable(cell.widget), cell.count, i + 1, options.runs);
+        std::fprintf(stderr, "%-15s %-10s run %d/%d ... ", qPrintable(cell.widget),
+                     qPrintable(rowLabel(Row{cell.count, cell.photoFiles})), i + 1, options.runs);
         std::fflush(stderr);
-        const Run run = runOnce(cell.widget, cell.count);
+        const Run run = runOnce(cell);
         cell.runs.append(run);
         std::fprintf(stderr, "%s (%.1f s)", qPrintable(statusName(run.status)), run.wallSeconds);
         for (const Metric& m : Metrics) {
@@ -132,6 +158,8 @@ void BenchRunner::runCell(Cell& cell) const
             if (run.values.contains(key))
                 std::fprintf(stderr, " %s=%.*f", m.key, m.precision, run.values.value(key));
         }
+        if (run.values.contains(QStringLiteral("copy_chars")))
+            std::fprintf(stderr, " copy_chars=%.0f", run.values.value(QStringLiteral("copy_chars")));
         if (!run.detail.isEmpty())
             std::fprintf(stderr, " [%s]", qPrintable(run.detail));
         std::fprintf(stderr, "\n");
@@ -164,13 +192,63 @@ BenchRunner::Summary BenchRunner::summarise(const Cell& cell, const QString& key
     return s;
 }
 
-const BenchRunner::Cell* BenchRunner::findCell(const QString& widget, int count) const
+const BenchRunner::Cell* BenchRunner::findCell(const QString& widget, const Row& row) const
 {
     for (const Cell& cell : cells) {
-        if (cell.widget == widget && cell.count == count)
+        if (cell.widget == widget && cell.count == row.count && cell.photoFiles == row.photoFiles)
             return &cell;
     }
     return nullptr;
+}
+
+QVector<BenchRunner::Row> BenchRunner::rows(bool photos) const
+{
+    QVector<Row> result;
+    if (photos) {
+        if (options.photoMessages > 0) {
+            result.append(Row{options.photoMessages, 1});
+            if (options.photoFiles > 1)
+                result.append(Row{options.photoMessages, options.photoFiles});
+        }
+        return result;
+    }
+    QList<int> counts = options.counts;
+    std::sort(counts.begin(), counts.end());
+    for (int count : counts)
+        result.append(Row{count, 0});
+    return result;
+}
+
+QString BenchRunner::rowLabel(const Row& row)
+{
+    if (row.photoFiles == 0)
+        return QStringLiteral("N=%1").arg(row.count);
+    return row.photoFiles == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(row.photoFiles);
+}
+
+QStringList BenchRunner::checkNotes(const Cell& cell)
+{
+    // A select-all that missed an end shows in the copy.
+    QStringList notes;
+    for (int i = 0; i < cell.runs.size(); ++i) {
+        const Run& run = cell.runs[i];
+        const auto missing = [&run](const char* key) {
+            const QString k = QString::fromLatin1(key);
+            return run.values.contains(k) && run.values.value(k) == 0;
+        };
+        QStringList lacks;
+        if (missing("copy_holds_first"))
+            lacks << QStringLiteral("the first message's text");
+        if (missing("copy_holds_last"))
+            lacks << QStringLiteral("the last message's text");
+        if (!lacks.isEmpty())
+            notes << QStringLiteral("run %1: the copy (%2 characters) lacks %3: the select-all did not select "
+                                    "everything")
+                         .arg(i + 1)
+                         .arg(run.values.value(QStringLiteral("copy_chars")))
+                         .arg(lacks.join(QLatin1String(" and ")));
+    }
+    return notes;
 }
 
 QString BenchRunner::cellText(const Cell& cell, const QString& key, int precision) const
@@ -186,7 +264,7 @@ QString BenchRunner::cellText(const Cell& cell, const QString& key, int precisio
 
 void BenchRunner::printTable() const
 {
-    const QString lead = QStringLiteral("lumbubble");
+    const QString lead = QString::fromLatin1(Lead);
     const bool hasLead = options.widgets.contains(lead);
     QStringList peers = options.widgets;
     peers.removeAll(lead);
@@ -197,32 +275,37 @@ void BenchRunner::printTable() const
         std::printf("Ratio: lumbubble median / peer median (above 1: lumbubble is slower or larger).\n");
 
     for (const Metric& m : Metrics) {
+        const QVector<Row> tableRows = rows(m.photos);
+        if (tableRows.isEmpty())
+            continue;
         const QString key = QString::fromLatin1(m.key);
         std::printf("\n%s\n", m.title);
-        QString header = QStringLiteral("%1").arg(QStringLiteral("N"), 7);
+        QString header = QStringLiteral("%1").arg(m.photos ? QStringLiteral("files") : QStringLiteral("N"), RowColumn);
         for (const QString& w : options.widgets)
-            header += QStringLiteral(" | %1").arg(w, 24);
+            header += QStringLiteral(" | %1").arg(w, WidgetColumn);
         if (hasLead) {
             for (const QString& p : peers)
-                header += QStringLiteral(" | %1").arg(QStringLiteral("lb/") + p, 14);
+                header += QStringLiteral(" | %1").arg(QStringLiteral("lb/") + p, RatioColumn);
         }
         std::printf("%s\n%s\n", qPrintable(header), qPrintable(QString(header.size(), QLatin1Char('-'))));
-        for (int count : options.counts) {
-            QString row = QStringLiteral("%1").arg(count, 7);
+        for (const Row& tableRow : tableRows) {
+            QString row = QStringLiteral("%1").arg(m.photos ? rowLabel(tableRow) : QString::number(tableRow.count),
+                                                   RowColumn);
             for (const QString& w : options.widgets) {
-                const Cell* cell = findCell(w, count);
-                row += QStringLiteral(" | %1").arg(cell ? cellText(*cell, key, m.precision) : QStringLiteral("-"), 24);
+                const Cell* cell = findCell(w, tableRow);
+                row += QStringLiteral(" | %1").arg(cell ? cellText(*cell, key, m.precision) : QStringLiteral("-"),
+                                                   WidgetColumn);
             }
             if (hasLead) {
-                const Cell* leadCell = findCell(lead, count);
+                const Cell* leadCell = findCell(lead, tableRow);
                 const Summary l = leadCell ? summarise(*leadCell, key) : Summary();
                 for (const QString& p : peers) {
-                    const Cell* peerCell = findCell(p, count);
+                    const Cell* peerCell = findCell(p, tableRow);
                     const Summary s = peerCell ? summarise(*peerCell, key) : Summary();
                     QString ratio = QStringLiteral("-");
                     if (l.samples > 0 && s.samples > 0 && s.median > 0)
                         ratio = QStringLiteral("%1x").arg(l.median / s.median, 0, 'f', 2);
-                    row += QStringLiteral(" | %1").arg(ratio, 14);
+                    row += QStringLiteral(" | %1").arg(ratio, RatioColumn);
                 }
             }
             std::printf("%s\n", qPrintable(row));
@@ -231,13 +314,17 @@ void BenchRunner::printTable() const
 
     bool notes = false;
     for (const Cell& cell : cells) {
-        if (cell.status == Status::Ok)
-            continue;
-        if (!notes)
-            std::printf("\nNotes:\n");
-        notes = true;
-        std::printf("  %s N=%d: %s%s%s\n", qPrintable(cell.widget), cell.count, qPrintable(statusName(cell.status)),
-                    cell.detail.isEmpty() ? "" : ": ", qPrintable(cell.detail));
+        QStringList lines = checkNotes(cell);
+        if (cell.status != Status::Ok)
+            lines.prepend(statusName(cell.status) + (cell.detail.isEmpty() ? QString() : QStringLiteral(": "))
+                          + cell.detail);
+        for (const QString& line : lines) {
+            if (!notes)
+                std::printf("\nNotes:\n");
+            notes = true;
+            std::printf("  %s %s: %s\n", qPrintable(cell.widget), qPrintable(rowLabel(Row{cell.count, cell.photoFiles})),
+                        qPrintable(line));
+        }
     }
     std::fflush(stdout);
 }
@@ -254,15 +341,31 @@ bool BenchRunner::writeJson() const
                 QJsonObject{{QStringLiteral("runs"), options.runs},
                             {QStringLiteral("budget_s"), options.budgetSeconds},
                             {QStringLiteral("seed"), qint64(options.seed)},
+                            {QStringLiteral("frames"), options.scrollFrames},
+                            {QStringLiteral("photo_messages"), options.photoMessages},
+                            {QStringLiteral("photo_files"), options.photoFiles},
                             {QStringLiteral("window"), QStringLiteral("600x800")}});
+
+    QStringList summaryKeys;
+    for (const Metric& m : Metrics)
+        summaryKeys << QString::fromLatin1(m.key);
+    for (const char* key : SummaryOnly)
+        summaryKeys << QString::fromLatin1(key);
 
     QJsonArray cellArray;
     for (const Cell& cell : cells) {
         QJsonObject c{{QStringLiteral("widget"), cell.widget},
                       {QStringLiteral("n"), cell.count},
+                      {QStringLiteral("conversation"),
+                       cell.photoFiles == 0 ? QStringLiteral("chat") : QStringLiteral("photos")},
                       {QStringLiteral("status"), statusName(cell.status)}};
+        if (cell.photoFiles > 0)
+            c.insert(QStringLiteral("photo_files"), cell.photoFiles);
         if (!cell.detail.isEmpty())
             c.insert(QStringLiteral("detail"), cell.detail);
+        const QStringList notes = checkNotes(cell);
+        if (!notes.isEmpty())
+            c.insert(QStringLiteral("notes"), QJsonArray::fromStringList(notes));
         QJsonArray runs;
         for (const Run& run : cell.runs) {
             QJsonObject r{{QStringLiteral("status"), statusName(run.status)},
@@ -273,13 +376,12 @@ bool BenchRunner::writeJson() const
         }
         c.insert(QStringLiteral("runs"), runs);
         QJsonObject summary;
-        for (const Metric& m : Metrics) {
-            const Summary s = summarise(cell, QString::fromLatin1(m.key));
+        for (const QString& key : summaryKeys) {
+            const Summary s = summarise(cell, key);
             if (s.samples > 0)
-                summary.insert(QString::fromLatin1(m.key),
-                               QJsonObject{{QStringLiteral("min"), s.min},
-                                           {QStringLiteral("median"), s.median},
-                                           {QStringLiteral("samples"), s.samples}});
+                summary.insert(key, QJsonObject{{QStringLiteral("min"), s.min},
+                                                {QStringLiteral("median"), s.median},
+                                                {QStringLiteral("samples"), s.samples}});
         }
         c.insert(QStringLiteral("summary"), summary);
         cellArray.append(c);
@@ -287,23 +389,29 @@ bool BenchRunner::writeJson() const
     root.insert(QStringLiteral("cells"), cellArray);
 
     QJsonArray ratios;
-    const QString lead = QStringLiteral("lumbubble");
-    for (int count : options.counts) {
-        const Cell* leadCell = findCell(lead, count);
-        if (!leadCell)
-            continue;
-        for (const QString& peer : options.widgets) {
-            const Cell* peerCell = peer == lead ? nullptr : findCell(peer, count);
-            if (!peerCell)
+    const QString lead = QString::fromLatin1(Lead);
+    for (bool photos : {false, true}) {
+        for (const Row& row : rows(photos)) {
+            const Cell* leadCell = findCell(lead, row);
+            if (!leadCell)
                 continue;
-            QJsonObject r{{QStringLiteral("n"), count}, {QStringLiteral("peer"), peer}};
-            for (const Metric& m : Metrics) {
-                const Summary l = summarise(*leadCell, QString::fromLatin1(m.key));
-                const Summary p = summarise(*peerCell, QString::fromLatin1(m.key));
-                if (l.samples > 0 && p.samples > 0 && p.median > 0)
-                    r.insert(QString::fromLatin1(m.key), l.median / p.median);
+            for (const QString& peer : options.widgets) {
+                const Cell* peerCell = peer == lead ? nullptr : findCell(peer, row);
+                if (!peerCell)
+                    continue;
+                QJsonObject r{{QStringLiteral("n"), row.count}, {QStringLiteral("peer"), peer}};
+                if (photos)
+                    r.insert(QStringLiteral("photo_files"), row.photoFiles);
+                for (const Metric& m : Metrics) {
+                    if (m.photos != photos)
+                        continue;
+                    const Summary l = summarise(*leadCell, QString::fromLatin1(m.key));
+                    const Summary p = summarise(*peerCell, QString::fromLatin1(m.key));
+                    if (l.samples > 0 && p.samples > 0 && p.median > 0)
+                        r.insert(QString::fromLatin1(m.key), l.median / p.median);
+                }
+                ratios.append(r);
             }
-            ratios.append(r);
         }
     }
     root.insert(QStringLiteral("ratios_lumbubble_to_peer"), ratios);
@@ -317,28 +425,38 @@ bool BenchRunner::writeJson() const
     return true;
 }
 
+void BenchRunner::runOrSkip(Cell& cell) const
+{
+    // A smaller conversation of the same kind over the budget: this one would
+    // be too.
+    const Cell* smaller = nullptr;
+    for (const Cell& done : cells) {
+        if (done.widget == cell.widget && (done.photoFiles == 0) == (cell.photoFiles == 0)
+            && done.status == Status::Timeout)
+            smaller = &done;
+    }
+    if (smaller && options.skipAfterTimeout) {
+        cell.status = Status::Skipped;
+        cell.detail = QStringLiteral("%1 already exceeded the budget").arg(rowLabel(Row{smaller->count, smaller->photoFiles}));
+        std::fprintf(stderr, "%-15s %-10s skipped: %s\n", qPrintable(cell.widget),
+                     qPrintable(rowLabel(Row{cell.count, cell.photoFiles})), qPrintable(cell.detail));
+    } else {
+        runCell(cell);
+    }
+}
+
 int BenchRunner::run()
 {
-    QList<int> counts = options.counts;
-    std::sort(counts.begin(), counts.end());
-    for (int count : counts) {
-        for (const QString& widget : options.widgets) {
-            Cell cell;
-            cell.widget = widget;
-            cell.count = count;
-            const Cell* smaller = nullptr;
-            for (const Cell& done : cells) {
-                if (done.widget == widget && done.status == Status::Timeout)
-                    smaller = &done;
+    for (bool photos : {false, true}) {
+        for (const Row& row : rows(photos)) {
+            for (const QString& widget : options.widgets) {
+                Cell cell;
+                cell.widget = widget;
+                cell.count = row.count;
+                cell.photoFiles = row.photoFiles;
+                runOrSkip(cell);
+                cells.append(cell);
             }
-            if (smaller && options.skipAfterTimeout) {
-                cell.status = Status::Skipped;
-                cell.detail = QStringLiteral("N=%1 already exceeded the budget").arg(smaller->count);
-                std::fprintf(stderr, "%-11s N=%-7d skipped: %s\n", qPrintable(widget), count, qPrintable(cell.detail));
-            } else {
-                runCell(cell);
-            }
-            cells.append(cell);
         }
     }
 

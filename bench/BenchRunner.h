@@ -21,6 +21,8 @@ public:
         QString jsonPath;            // empty: no JSON file
         bool skipAfterTimeout = true;
         int scrollFrames = 50;
+        int photoMessages = 1000;    // of the photo conversation; 0: none
+        int photoFiles = 1000;       // distinct files of its second variant
     };
 
     explicit BenchRunner(const Options& options);
@@ -42,6 +44,7 @@ private:
     struct Cell {
         QString widget;
         int count = 0;
+        int photoFiles = 0;          // 0: the chat conversation
         Status status = Status::Skipped;
         QVector<Run> runs;
         QString detail;
@@ -53,11 +56,21 @@ private:
         double median = 0;
     };
 
-    Run runOnce(const QString& widget, int count) const;
+    // A row of a table: one conversation size, or one photo variant.
+    struct Row {
+        int count = 0;
+        int photoFiles = 0;
+    };
+
+    Run runOnce(const Cell& cell) const;
     void runCell(Cell& cell) const;
+    void runOrSkip(Cell& cell) const;
     static Summary summarise(const Cell& cell, const QString& key);
     QString cellText(const Cell& cell, const QString& key, int precision) const;
-    const Cell* findCell(const QString& widget, int count) const;
+    const Cell* findCell(const QString& widget, const Row& row) const;
+    QVector<Row> rows(bool photos) const;
+    static QString rowLabel(const Row& row);
+    static QStringList checkNotes(const Cell& cell);
     void printTable() const;
     bool writeJson() const;
     static QString statusName(Status status);

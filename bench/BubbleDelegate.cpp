@@ -56,6 +56,16 @@ QPixmap BubbleDelegate::pixmap(const QString& path)
     return p;
 }
 
+QPixmap BubbleDelegate::shownPicture(const QModelIndex& index, int rowWidth)
+{
+    // Pictures fit the narrower bubble of the two sides, so that one pixmap
+    // per file serves every row that shows it.
+    const int maxWidth = std::max(MinTextWidth, int((rowWidth - 2 * SideMargin - AvatarSide - AvatarGap) * BubbleShare)
+                                                    - 2 * Padding);
+    const auto* model = static_cast<const ChatListModel*>(index.model());
+    return model->shownPicture(index, maxWidth);
+}
+
 BubbleDelegate::Geometry BubbleDelegate::layOut(const QStyleOptionViewItem& option, const QModelIndex& index,
                                                 int rowWidth, QTextLayout& layout) const
 {
@@ -111,9 +121,7 @@ BubbleDelegate::Geometry BubbleDelegate::layOut(const QStyleOptionViewItem& opti
         }
     }
     if (!picturePath.isEmpty()) {
-        QSize size = pixmap(picturePath).size();
-        if (size.width() > maxText)
-            size.scale(maxText, size.height(), Qt::KeepAspectRatio);
+        const QSize size = shownPicture(index, rowWidth).size();
         g.picture = QRect(QPoint(0, contentHeight + PictureGap), size);
         contentWidth = std::max(contentWidth, size.width());
         contentHeight = g.picture.bottom() + 1;
@@ -173,6 +181,6 @@ void BubbleDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     if (!g.emoji.isNull())
         painter->drawPixmap(g.emoji, pixmap(index.data(ChatListModel::EmojiRole).toString()));
     if (!g.picture.isNull())
-        painter->drawPixmap(g.picture, pixmap(index.data(ChatListModel::PictureRole).toString()));
+        painter->drawPixmap(g.picture, shownPicture(index, option.rect.width()));
     painter->restore();
 }

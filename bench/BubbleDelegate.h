@@ -34,6 +34,7 @@ private:
     Geometry layOut(const QStyleOptionViewItem& option, const QModelIndex& index, int rowWidth,
                     QTextLayout& layout) const;
     static QPixmap pixmap(const QString& path);
+    static QPixmap shownPicture(const QModelIndex& index, int rowWidth);
 
     QAbstractScrollArea* view;
 };

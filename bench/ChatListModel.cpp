@@ -2,9 +2,11 @@
 
 #include "BenchConversation.h"
 
+#include <QImageReader>
+
 ChatListModel::ChatListModel(const BenchAssets& assets, QObject* parent)
     : QAbstractListModel(parent)
-    , picture(assets.picture())
+    , assets(assets)
 {
     for (int i = 0; i < BenchAssets::AvatarCount; ++i)
         avatars[i] = assets.avatar(i);
@@ -17,7 +19,8 @@ void ChatListModel::appendMessage(const BenchMessage& message)
     const int row = int(rows.size());
     beginInsertRows(QModelIndex(), row, row);
     rows.push_back(Row{message.text, message.link, message.time, qint8(message.self ? -1 : message.sender),
-                       qint8(message.emoji), message.picture});
+                       qint8(message.emoji),
+                       message.picture ? assets.pictureOf(message) : QString()});
     endInsertRows();
 }
 
@@ -45,10 +48,36 @@ QVariant ChatListModel::data(const QModelIndex& index, int role) const
     case EmojiRole:
         return row.emoji < 0 ? QString() : emojis[row.emoji % BenchAssets::EmojiCount];
     case PictureRole:
-        return row.picture ? picture : QString();
+        return row.picture;
     case TimeRole:
         return row.time;
     default:
         return QVariant();
     }
+}
+
+QPixmap ChatListModel::shownPicture(const QModelIndex& index, int maxWidth) const
+{
+    if (!index.isValid() || index.row() >= int(rows.size()))
+        return QPixmap();
+    const QString& path = rows[size_t(index.row())].picture;
+    if (path.isEmpty())
+        return QPixmap();
+    ShownPicture& shown = pictures[path];
+    if (shown.maxWidth != maxWidth) {
+        QImageReader reader(path);
+        const QSize natural = reader.size();
+        if (natural.width() > maxWidth)
+            reader.setScaledSize(natural.scaled(maxWidth, natural.height(), Qt::KeepAspectRatio));
+        shown.pixmap = QPixmap::fromImage(reader.read());
+        shown.maxWidth = maxWidth;
+    }
+    return shown.pixmap;
+}
+
+QString ChatListModel::copyText(int row) const
+{
+    const Row& r = rows[size_t(row)];
+    const QString name = r.sender < 0 ? BenchConversation::selfName() : BenchConversation::senderName(r.sender);
+    return name + QLatin1Char(' ') + r.time + QLatin1Char('\n') + r.text + r.link;
 }

@@ -3,6 +3,8 @@
 #include "BenchAssets.h"
 
 #include <QAbstractListModel>
+#include <QHash>
+#include <QPixmap>
 #include <QString>
 
 #include <vector>
@@ -29,6 +31,15 @@ public:
 
     void appendMessage(const BenchMessage& message);
 
+    // The picture of a row as the delegate shows it: no wider than
+    // `maxWidth`. One pixmap is kept per file, read again (reduced while it
+    // is decoded) when another width is asked for; a null pixmap for a row
+    // without a picture.
+    QPixmap shownPicture(const QModelIndex& index, int maxWidth) const;
+
+    // What a copy of the row gives: its name line, then its text and link.
+    QString copyText(int row) const;
+
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
@@ -39,11 +50,16 @@ private:
         QString time;
         qint8 sender; // -1 for the local user
         qint8 emoji;  // -1 for none
-        bool picture;
+        QString picture; // file; empty for none
     };
 
     std::vector<Row> rows;
+    const BenchAssets& assets;
     QString avatars[BenchAssets::AvatarCount];
     QString emojis[BenchAssets::EmojiCount];
-    QString picture;
+    struct ShownPicture {
+        int maxWidth = -1;
+        QPixmap pixmap;
+    };
+    mutable QHash<QString, ShownPicture> pictures;
 };

@@ -22,4 +22,9 @@ public:
     // after the events of a load or of a resize have been processed.
     virtual void finishLoadLayout() = 0;
     virtual void finishResizeLayout() = 0;
+
+    // Selects the whole conversation the way a user of this widget does.
+    virtual void selectAll() = 0;
+    // Puts the selection on the clipboard as the widget's own copy does.
+    virtual void copySelection() = 0;
 };

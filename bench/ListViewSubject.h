@@ -18,6 +18,8 @@ public:
     void append(const BenchMessage& message) override;
     void finishLoadLayout() override;
     void finishResizeLayout() override;
+    void selectAll() override;
+    void copySelection() override;
 
 private:
     QListView* list;

@@ -2,6 +2,7 @@
 
 #include "BenchAssets.h"
 #include "BenchConversation.h"
+#include "BenchPointer.h"
 
 #include "LumBubbleBrowserView.h"
 #include "LumBubbleInfo.h"
@@ -9,6 +10,9 @@
 namespace {
 constexpr quint64 SelfUserId = 1;
 constexpr quint64 FirstOtherUserId = 100;
+// Moves of the select-all drag before the last one, as a hand sends several
+// on its way down.
+constexpr int DragMoves = 5;
 } // namespace
 
 LumBubbleSubject::LumBubbleSubject(QWidget* parent, const BenchAssets& assets)
@@ -45,16 +49,31 @@ void LumBubbleSubject::append(const BenchMessage& message)
         browser->insertEmojiBlock(assets.emoji(message.emoji));
     if (message.picture) {
         browser->insertTextBlock(QStringLiteral("\n"), false);
-        browser->insertImageBlock(assets.picture());
+        browser->insertImageBlock(assets.pictureOf(message));
     }
     browser->endMessage(message.time, true);
 }
 
 void LumBubbleSubject::finishLoadLayout()
 {
-    // The view lays itself out synchronously on every change and paint.
+    // The content height is exact once every pending layout is done; asking
+    // for it completes whatever the view left for later.
+    browser->getContentHeight();
 }
 
 void LumBubbleSubject::finishResizeLayout()
 {
+    browser->getContentHeight();
+}
+
+void LumBubbleSubject::selectAll()
+{
+    // The history widget takes the mouse events itself, wherever the view is
+    // scrolled: from its top-left to its bottom-right corner is everything.
+    BenchPointer::dragAcross(browser->widget(), DragMoves);
+}
+
+void LumBubbleSubject::copySelection()
+{
+    browser->copySelected();
 }

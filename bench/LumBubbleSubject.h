@@ -15,6 +15,8 @@ public:
     void append(const BenchMessage& message) override;
     void finishLoadLayout() override;
     void finishResizeLayout() override;
+    void selectAll() override;
+    void copySelection() override;
 
 private:
     const BenchAssets& assets;

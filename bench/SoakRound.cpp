@@ -2,6 +2,7 @@
 
 #include "BenchAssets.h"
 #include "BenchConversation.h"
+#include "BenchPointer.h"
 #include "BenchProcess.h"
 
 #include "LumBubbleBrowserView.h"
@@ -10,7 +11,6 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QMouseEvent>
 #include <QScrollBar>
 
 #include <vector>
@@ -42,13 +42,6 @@ double seconds(const QElapsedTimer& timer)
 QString marker(int index)
 {
     return QStringLiteral("#%1#").arg(index);
-}
-
-void sendMouse(QWidget* target, QEvent::Type type, const QPoint& pos, Qt::MouseButton button,
-               Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, pos, target->mapToGlobal(pos), button, buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &event);
 }
 
 } // namespace
@@ -140,12 +133,7 @@ void SoakRound::selectAllByDrag()
     // From the top-left corner of the history widget to its bottom-right
     // corner, as a user's drag would go; the widget takes the mouse events
     // itself, wherever the view is scrolled.
-    QWidget* history = view->widget();
-    const QPoint top(0, 0);
-    const QPoint bottom(history->width() - 1, history->height() - 1);
-    sendMouse(history, QEvent::MouseButtonPress, top, Qt::LeftButton, Qt::LeftButton);
-    sendMouse(history, QEvent::MouseMove, bottom, Qt::NoButton, Qt::LeftButton);
-    sendMouse(history, QEvent::MouseButtonRelease, bottom, Qt::LeftButton, Qt::NoButton);
+    BenchPointer::dragAcross(view->widget(), 0);
 }
 
 void SoakRound::check(const QString& copied, const QVector<int>& markers, Result& result) const

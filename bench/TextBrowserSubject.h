@@ -11,17 +11,26 @@ class QTextBrowser;
 // message.
 class TextBrowserSubject : public IBenchSubject {
 public:
-    TextBrowserSubject(QWidget* parent, const BenchAssets& assets);
+    // Text-only HTML leaves avatars, emoji and the small picture out (an
+    // <img> in appended HTML makes every further append() slower); photos are
+    // shown either way, they are what a photo conversation is made of.
+    enum class Pictures { TextOnly, AsImages };
+
+    TextBrowserSubject(QWidget* parent, const BenchAssets& assets, Pictures pictures);
 
     QAbstractScrollArea* view() const override;
     QWidget* paintedWidget() const override;
     void append(const BenchMessage& message) override;
     void finishLoadLayout() override;
     void finishResizeLayout() override;
+    void selectAll() override;
+    void copySelection() override;
 
 private:
     QString html(const BenchMessage& message) const;
 
+    const BenchAssets& assets;
+    const Pictures pictures;
     QTextBrowser* browser;
     QString avatarUrls[BenchAssets::AvatarCount];
     QString emojiUrls[BenchAssets::EmojiCount];
