@@ -3,7 +3,6 @@
 #include "LumBubbleEventStyle.h"
 #include "LumBubbleLayoutDisposal.h"
 #include "LumBubbleNineGridCache.h"
-#include "LumUiBase.h"
 
 #include <QPainter>
 #include <QTextLayout>

@@ -7,7 +7,6 @@
 #include "LumBubbleLink.h"
 #include "LumBubbleMessageStyle.h"
 #include "LumBubbleNineGridCache.h"
-#include "LumUiBase.h"
 
 #include <QPaintDevice>
 #include <QPainter>

@@ -15,6 +15,7 @@
 #include <QTransform>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -40,12 +41,16 @@ struct SizeKey {
     }
 };
 
+uint hashOf(const QMargins& m, uint seed)
+{
+    const int sides[] = {m.left(), m.top(), m.right(), m.bottom()};
+    return qHashRange(std::begin(sides), std::end(sides), seed);
+}
+
 uint qHash(const SizeKey& k, uint seed = 0)
 {
-    seed = ::qHash(k.picture, seed);
-    seed = ::qHash(k.width, seed) ^ (::qHash(k.height, seed) << 1);
-    seed = ::qHash(k.ratio, seed) ^ ::qHash(k.hints, seed);
-    return seed ^ ::qHash(k.border.left() + 7 * k.border.top() + 49 * k.border.right() + 343 * k.border.bottom());
+    const qint64 parts[] = {k.picture, k.width, k.height, k.hints};
+    return hashOf(k.border, qHashRange(std::begin(parts), std::end(parts), ::qHash(k.ratio, seed)));
 }
 
 struct PictureKey {
@@ -57,9 +62,7 @@ struct PictureKey {
 
 uint qHash(const PictureKey& k, uint seed = 0)
 {
-    return ::qHash(k.picture, seed) ^ ::qHash(k.border.left() + 7 * k.border.top() + 49 * k.border.right()
-                                                   + 343 * k.border.bottom(),
-                                               seed);
+    return hashOf(k.border, ::qHash(k.picture, seed));
 }
 
 // The centre's colour when it is one opaque colour.
@@ -175,16 +178,16 @@ void drawHost(QPainter* painter, const QPixmap& picture, const QRectF& target, c
 
 bool drawSolidCentre(QPainter* painter, const QPixmap& picture, const QRectF& target, const QMargins& border)
 {
-    const QRect whole = target.toRect();
+    const QRect area = target.toRect();
     // A target no larger than its borders has them shrunk by the host.
-    if (whole.width() <= border.left() + border.right() || whole.height() <= border.top() + border.bottom())
+    if (area.width() <= border.left() + border.right() || area.height() <= border.top() + border.bottom())
         return false;
     const Centre& centre = centreOf(picture, border);
     if (!centre.plain)
         return false;
-    const QRect inner = whole.marginsRemoved(border);
+    const QRect inner = area.marginsRemoved(border);
     painter->save();
-    painter->setClipRegion(QRegion(whole).subtracted(QRegion(inner)), Qt::IntersectClip);
+    painter->setClipRegion(QRegion(area).subtracted(QRegion(inner)), Qt::IntersectClip);
     drawHost(painter, picture, target, border);
     painter->restore();
     painter->fillRect(inner, QColor(centre.colour));
