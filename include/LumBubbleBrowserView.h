@@ -56,6 +56,9 @@ public:
 
     void copySelected();
     void updateTextScale(int scale);
+    // As LumBubbleHistoryWidget::setAvatarRecheckInterval (every history of
+    // the process).
+    static void setAvatarRecheckInterval(int milliseconds);
 
     int getContentHeight();
     bool isScrollInBottom(int tolerance);

@@ -1,9 +1,12 @@
-// Avatars are not checked against their files at every paint: however often
-// the history paints, each avatar file is asked about once until its check
-// is due again, and a file changed on disk shows once that check came.
+// With a recheck interval set, avatars are not checked against their files
+// at every paint: however often the history paints, each avatar file is
+// asked about once until its check is due again, and a file changed on disk
+// shows once that check came. Without one (the default) every paint asks,
+// and a changed file shows at the next paint.
 
 #include "LumBubbleBrowserView.h"
 #include "LumBubbleFileStamp.h"
+#include "LumBubbleHistoryWidget.h"
 #include "LumBubbleInfo.h"
 #include "LumHostStyle.h"
 
@@ -13,6 +16,9 @@
 #include <QtTest>
 
 namespace {
+
+// As the demo and the benchmark set it.
+constexpr int RecheckInterval = 1000;
 
 bool writeAvatar(const QString& path, const QColor& colour)
 {
@@ -55,9 +61,11 @@ class TestAvatarStamp : public QObject {
 
 private slots:
     void initTestCase();
-    void oneCheckPerFileHoweverManyPaints_data();
-    void oneCheckPerFileHoweverManyPaints();
+    void cleanup();
+    void checksPerPaint_data();
+    void checksPerPaint();
     void changedFileShowsAfterItsCheck();
+    void changedFileShowsAtOnceWithoutInterval();
 
 private:
     QTemporaryDir dir;
@@ -69,20 +77,29 @@ void TestAvatarStamp::initTestCase()
     lumhost::resetStyleTheme();
 }
 
-void TestAvatarStamp::oneCheckPerFileHoweverManyPaints_data()
+void TestAvatarStamp::cleanup()
 {
+    LumBubbleBrowserView::setAvatarRecheckInterval(0);
+}
+
+void TestAvatarStamp::checksPerPaint_data()
+{
+    QTest::addColumn<int>("interval");
     QTest::addColumn<int>("senders");
     QTest::addColumn<int>("messages");
     QTest::addColumn<int>("paints");
 
-    QTest::newRow("one sender, one message, one paint") << 1 << 1 << 1;
-    QTest::newRow("one sender, six messages, ten paints") << 1 << 6 << 10;
-    QTest::newRow("three senders, nine messages, four paints") << 3 << 9 << 4;
-    QTest::newRow("four senders, forty messages, scrolled") << 4 << 40 << 12;
+    QTest::newRow("interval, one sender, one message, one paint") << RecheckInterval << 1 << 1 << 1;
+    QTest::newRow("interval, one sender, six messages, ten paints") << RecheckInterval << 1 << 6 << 10;
+    QTest::newRow("interval, three senders, nine messages, four paints") << RecheckInterval << 3 << 9 << 4;
+    QTest::newRow("interval, four senders, forty messages, scrolled") << RecheckInterval << 4 << 40 << 12;
+    QTest::newRow("no interval, one sender, six messages, ten paints") << 0 << 1 << 6 << 10;
+    QTest::newRow("no interval, four senders, forty messages, scrolled") << 0 << 4 << 40 << 12;
 }
 
-void TestAvatarStamp::oneCheckPerFileHoweverManyPaints()
+void TestAvatarStamp::checksPerPaint()
 {
+    QFETCH(int, interval);
     QFETCH(int, senders);
     QFETCH(int, messages);
     QFETCH(int, paints);
@@ -99,7 +116,8 @@ void TestAvatarStamp::oneCheckPerFileHoweverManyPaints()
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
 
-    LumBubbleFileStamp::forgetRecent();
+    LumBubbleBrowserView::setAvatarRecheckInterval(interval);
+    QCOMPARE(LumBubbleHistoryWidget::avatarRecheckInterval(), interval);
     const quint64 before = LumBubbleFileStamp::takenCount();
     QScrollBar* bar = view.verticalScrollBar();
     QVector<bool> seen(senders, false);
@@ -110,9 +128,14 @@ void TestAvatarStamp::oneCheckPerFileHoweverManyPaints()
         for (int s = 0; s < senders; ++s)
             seen[s] = seen[s] || shows(frame, colours[s]);
     }
-    // Every avatar was painted, and each file was asked about once.
+    // Every avatar was painted; with an interval each file was asked about
+    // once, without one at every paint of each message that shows it.
     QCOMPARE(seen, QVector<bool>(senders, true));
-    QCOMPARE(LumBubbleFileStamp::takenCount() - before, quint64(senders));
+    const quint64 taken = LumBubbleFileStamp::takenCount() - before;
+    if (interval > 0)
+        QCOMPARE(taken, quint64(senders));
+    else
+        QVERIFY2(taken >= quint64(paints), qPrintable(QString::number(taken)));
 }
 
 void TestAvatarStamp::changedFileShowsAfterItsCheck()
@@ -122,6 +145,7 @@ void TestAvatarStamp::changedFileShowsAfterItsCheck()
     const QColor after("#3a9bd2");
     QVERIFY(writeAvatar(avatar, before));
 
+    LumBubbleBrowserView::setAvatarRecheckInterval(RecheckInterval);
     LumBubbleBrowserView view;
     view.resize(420, 300);
     fill(view, QStringList{avatar}, 3);
@@ -140,9 +164,32 @@ void TestAvatarStamp::changedFileShowsAfterItsCheck()
     QVERIFY(shows(stale, before));
     QVERIFY(!shows(stale, after));
     // ...and the check comes from the event loop by itself.
-    QTRY_VERIFY_WITH_TIMEOUT(shows(view.viewport()->grab().toImage(), after),
-                             10 * LumBubbleFileStamp::RecheckMilliseconds);
+    QTRY_VERIFY_WITH_TIMEOUT(shows(view.viewport()->grab().toImage(), after), 10 * RecheckInterval);
     QVERIFY(!shows(view.viewport()->grab().toImage(), before));
+}
+
+void TestAvatarStamp::changedFileShowsAtOnceWithoutInterval()
+{
+    const QString avatar = dir.filePath(QStringLiteral("changing-at-once.png"));
+    const QColor before("#b0407a");
+    const QColor after("#40b07a");
+    QVERIFY(writeAvatar(avatar, before));
+
+    QCOMPARE(LumBubbleHistoryWidget::avatarRecheckInterval(), 0);
+    LumBubbleBrowserView view;
+    view.resize(420, 300);
+    fill(view, QStringList{avatar}, 3);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(shows(view.viewport()->grab().toImage(), before));
+
+    QImage larger(64, 64, QImage::Format_ARGB32);
+    larger.fill(after);
+    QVERIFY(larger.save(avatar, "PNG"));
+    // The next paint, with no event loop in between.
+    const QImage next = view.viewport()->grab().toImage();
+    QVERIFY(shows(next, after));
+    QVERIFY(!shows(next, before));
 }
 
 QTEST_MAIN(TestAvatarStamp)

@@ -7,7 +7,6 @@
 #include "LumBubbleHistory.h"
 
 #include "ILumBubbleItem.h"
-#include "LumBubbleFileStamp.h"
 #include "LumBubbleInfo.h"
 #include "LumBubbleLayoutRetention.h"
 #include "LumBubbleLink.h"
@@ -363,8 +362,6 @@ void tst_Equivalence::writeFiles()
     QVERIFY(writeImage(files.avatarB, QSize(40, 40), QColor("#5b8de0"), QColor("#000000")));
     QVERIFY(writeImage(files.emoji, QSize(20, 20), QColor("#ffc83d"), QColor("#a05000")));
     QVERIFY(writeImage(files.picture, QSize(160, 100), QColor("#7fb8ff"), QColor("#2a6a2a")));
-    // Each row starts from these files, not from what an earlier row saw.
-    LumBubbleFileStamp::forgetRecent();
 }
 
 void tst_Equivalence::work(LumBubbleHistory& h, Controls& controls, int finalWidth)
@@ -426,8 +423,6 @@ void tst_Equivalence::work(LumBubbleHistory& h, Controls& controls, int finalWid
     // The avatar file changes on disk, after its messages were painted: a
     // bigger picture of another colour.
     QVERIFY(writeImage(files.avatarB, QSize(64, 64), QColor("#5bc08a"), QColor("#ffff00")));
-    // As when its next check comes (at most a second later).
-    LumBubbleFileStamp::forgetRecent();
     for (int i = 0; i < widthCount; ++i)
         between();
     controls.inMessage.size = QSizeF(90, 30);

@@ -5,7 +5,6 @@
 
 #include "LumBubbleAvatar.h"
 #include "LumBubbleBlockImage.h"
-#include "LumBubbleFileStamp.h"
 
 #include <QColor>
 #include <QFile>
@@ -144,10 +143,6 @@ void tst_EquivalencePictures::avatarIsRoundedOnceAndFollowsItsFile()
     QCOMPARE(two.picture(file, AvatarSide).cacheKey(), first.cacheKey());
 
     QVERIFY(writePng(file, QSize(64, 64), Qt::blue));
-    // The file is checked again when its stamp is due, not at every paint:
-    // until then the kept picture stays. Then the check finds the change.
-    QCOMPARE(one.picture(file, AvatarSide).cacheKey(), first.cacheKey());
-    LumBubbleFileStamp::forgetRecent();
     const QPixmap changed = one.picture(file, AvatarSide);
     QVERIFY(changed.cacheKey() != first.cacheKey());
     QCOMPARE(changed.size(), QSize(AvatarSide, AvatarSide));
@@ -165,18 +160,14 @@ void tst_EquivalencePictures::avatarOfMissingFileOrNoSideIsNull()
     QVERIFY(avatar.picture(file, AvatarSide).isNull());
     QVERIFY(avatar.picture(QString(), AvatarSide).isNull());
 
-    // The file appears: the first paint after its next check shows it.
+    // The file appears: the next paint shows it.
     QVERIFY(writePng(file, QSize(40, 40), Qt::green));
-    QVERIFY(avatar.picture(file, AvatarSide).isNull());
-    LumBubbleFileStamp::forgetRecent();
     QCOMPARE(centre(avatar.picture(file, AvatarSide).toImage()), QColor(Qt::green));
     QVERIFY(avatar.picture(file, 0).isNull());
     QVERIFY(avatar.picture(file, -4).isNull());
 
     // And goes again.
     QVERIFY(QFile::remove(file));
-    QVERIFY(!avatar.picture(file, AvatarSide).isNull());
-    LumBubbleFileStamp::forgetRecent();
     QVERIFY(avatar.picture(file, AvatarSide).isNull());
 }
 

@@ -25,6 +25,8 @@ constexpr int MinimumTextScale = 50;
 constexpr int MaximumTextScale = 200;
 constexpr int TextScaleStep = 10;
 constexpr int NominalTextScale = 100;
+// Avatar files are checked for a change once a second, not at every paint.
+constexpr int AvatarRecheckMs = 1000;
 constexpr int ReplyDelayMs = 1200;
 constexpr int StatusTimeoutMs = 6000;
 // A view this close to the bottom follows new messages.
@@ -74,6 +76,7 @@ ChatWindow::ChatWindow(const DemoAssets& assets, QWidget* parent)
     , view(new ChatView(nullptr, NominalTextScale))
 {
     setWindowTitle(tr("Release crew \u2014 lumbubble chat demo"));
+    LumBubbleBrowserView::setAvatarRecheckInterval(AvatarRecheckMs);
     setStyleSheet(QString::fromUtf8(WindowStyle));
 
     loadEarlierAction = new QAction(tr("Load earlier"), this);

@@ -18,6 +18,7 @@ namespace {
 constexpr int RecentPathLimit = 256;
 
 quint64 taken = 0;
+int interval = 0;
 
 struct Recent {
     QHash<QString, LumBubbleFileStamp> stamps;
@@ -86,7 +87,7 @@ bool LumBubbleFileStamp::operator==(const LumBubbleFileStamp& other) const
 LumBubbleFileStamp LumBubbleFileStamp::recent(const QString& path)
 {
     QCoreApplication* application = QCoreApplication::instance();
-    if (!application)
+    if (!application || interval <= 0)
         return of(path);
     Recent& recent = recentStamps();
     const auto found = recent.stamps.constFind(path);
@@ -98,7 +99,7 @@ LumBubbleFileStamp LumBubbleFileStamp::recent(const QString& path)
     recent.stamps.insert(path, stamp);
     if (!recent.forgetting) {
         recent.forgetting = true;
-        QTimer::singleShot(RecheckMilliseconds, application, &LumBubbleFileStamp::forgetRecent);
+        QTimer::singleShot(interval, application, &LumBubbleFileStamp::forgetRecent);
     }
     return stamp;
 }
@@ -108,6 +109,18 @@ void LumBubbleFileStamp::forgetRecent()
     Recent& recent = recentStamps();
     recent.stamps.clear();
     recent.forgetting = false;
+}
+
+int LumBubbleFileStamp::recheckInterval()
+{
+    return interval;
+}
+
+void LumBubbleFileStamp::setRecheckInterval(int milliseconds)
+{
+    interval = qMax(0, milliseconds);
+    // What was remembered under another interval is asked about again.
+    forgetRecent();
 }
 
 quint64 LumBubbleFileStamp::takenCount()

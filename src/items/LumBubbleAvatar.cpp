@@ -37,7 +37,8 @@ const QPixmap& LumBubbleAvatar::picture(const QString& path, int side, qreal dev
     if (side <= 0)
         return none;
     const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
-    // Painted many times a second: the file is asked about once a second.
+    // Painted many times a second: with a recheck interval set, the file is
+    // asked about once an interval.
     const LumBubbleFileStamp now = LumBubbleFileStamp::recent(path);
     if (current && current->shows(path, side, ratio, now))
         return current->rounded;
