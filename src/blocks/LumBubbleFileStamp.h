@@ -2,7 +2,7 @@
 // What tells one state of a file on disk from another: whether it exists, its
 // size and its modification time. Pictures read from files are kept while
 // the stamp of their file stays the same. Taken without building date
-// objects.
+// objects, since painting may take one per shown avatar.
 
 #include <QString>
 #include <QtGlobal>
