@@ -13,6 +13,8 @@ constexpr quint64 FirstOtherUserId = 100;
 // Moves of the select-all drag before the last one, as a hand sends several
 // on its way down.
 constexpr int DragMoves = 5;
+// Avatar files checked once a second, as the demo does, not at every paint.
+constexpr int AvatarRecheckMs = 1000;
 } // namespace
 
 LumBubbleSubject::LumBubbleSubject(QWidget* parent, const BenchAssets& assets)
@@ -24,6 +26,7 @@ LumBubbleSubject::LumBubbleSubject(QWidget* parent, const BenchAssets& assets)
     browser->setIncrementalRelayout(true);
     // As a host that cares for a responsive window would have it.
     browser->setBackgroundImageDecoding(true);
+    LumBubbleBrowserView::setAvatarRecheckInterval(AvatarRecheckMs);
 }
 
 QAbstractScrollArea* LumBubbleSubject::view() const

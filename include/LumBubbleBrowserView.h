@@ -56,6 +56,9 @@ public:
 
     void copySelected();
     void updateTextScale(int scale);
+    // As LumBubbleHistoryWidget::setAvatarRecheckInterval (every history of
+    // the process).
+    static void setAvatarRecheckInterval(int milliseconds);
 
     // Off by default. On, a change of the view's width lays out only what is
     // shown at once and the rest while the event loop is idle, keeping the

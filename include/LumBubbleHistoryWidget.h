@@ -102,6 +102,13 @@ public:
     // widget. Empty handlers are not called.
     void setLinkHandler(LinkHandler onClick, LinkHandler onHover);
 
+    // How often an avatar's file is checked for a change, for every history
+    // of the process: 0 (the default) at every paint that shows it; more, at
+    // most once in that many milliseconds, so that a changed file shows at
+    // the first paint after its next check.
+    static void setAvatarRecheckInterval(int milliseconds);
+    static int avatarRecheckInterval();
+
     // Emits onUpdate(). A control that asks while the library is calling it
     // (laying it out, painting, selecting, copying, hiding it) is answered
     // once that call has returned: the requests made meanwhile give one

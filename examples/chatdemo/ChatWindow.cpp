@@ -25,6 +25,8 @@ constexpr int MinimumTextScale = 50;
 constexpr int MaximumTextScale = 200;
 constexpr int TextScaleStep = 10;
 constexpr int NominalTextScale = 100;
+// Avatar files are checked for a change once a second, not at every paint.
+constexpr int AvatarRecheckMs = 1000;
 constexpr int ReplyDelayMs = 1200;
 constexpr int StatusTimeoutMs = 6000;
 // A view this close to the bottom follows new messages.
@@ -80,6 +82,7 @@ ChatWindow::ChatWindow(const DemoAssets& assets, QWidget* parent)
     // Resizing the window shows the visible messages at once; the rest are
     // laid out while idle.
     view->setIncrementalRelayout(true);
+    LumBubbleBrowserView::setAvatarRecheckInterval(AvatarRecheckMs);
     setStyleSheet(QString::fromUtf8(WindowStyle));
 
     loadEarlierAction = new QAction(tr("Load earlier"), this);

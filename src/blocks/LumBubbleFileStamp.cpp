@@ -1,6 +1,9 @@
 #include "LumBubbleFileStamp.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QHash>
+#include <QTimer>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -10,6 +13,24 @@
 #endif
 
 namespace {
+// A chat has few senders; past this many paths the remembered stamps start
+// afresh.
+constexpr int RecentPathLimit = 256;
+
+quint64 taken = 0;
+int interval = 0;
+
+struct Recent {
+    QHash<QString, LumBubbleFileStamp> stamps;
+    bool forgetting = false;
+};
+
+Recent& recentStamps()
+{
+    static Recent recent;
+    return recent;
+}
+
 #ifdef Q_OS_WIN
 // FILETIME counts 100-nanosecond intervals.
 constexpr qint64 FileTimeTicksPerSecond = 10000000;
@@ -22,6 +43,7 @@ LumBubbleFileStamp LumBubbleFileStamp::of(const QString& path)
     LumBubbleFileStamp stamp;
     if (path.isEmpty())
         return stamp;
+    ++taken;
 #ifdef Q_OS_WIN
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (GetFileAttributesExW(reinterpret_cast<const wchar_t*>(path.utf16()), GetFileExInfoStandard, &data)) {
@@ -60,4 +82,48 @@ bool LumBubbleFileStamp::operator==(const LumBubbleFileStamp& other) const
 {
     return present == other.present && size == other.size && modifiedSeconds == other.modifiedSeconds
            && modifiedNanoseconds == other.modifiedNanoseconds;
+}
+
+LumBubbleFileStamp LumBubbleFileStamp::recent(const QString& path)
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application || interval <= 0)
+        return of(path);
+    Recent& recent = recentStamps();
+    const auto found = recent.stamps.constFind(path);
+    if (found != recent.stamps.constEnd())
+        return *found;
+    const LumBubbleFileStamp stamp = of(path);
+    if (recent.stamps.size() >= RecentPathLimit)
+        recent.stamps.clear();
+    recent.stamps.insert(path, stamp);
+    if (!recent.forgetting) {
+        recent.forgetting = true;
+        QTimer::singleShot(interval, application, &LumBubbleFileStamp::forgetRecent);
+    }
+    return stamp;
+}
+
+void LumBubbleFileStamp::forgetRecent()
+{
+    Recent& recent = recentStamps();
+    recent.stamps.clear();
+    recent.forgetting = false;
+}
+
+int LumBubbleFileStamp::recheckInterval()
+{
+    return interval;
+}
+
+void LumBubbleFileStamp::setRecheckInterval(int milliseconds)
+{
+    interval = qMax(0, milliseconds);
+    // What was remembered under another interval is asked about again.
+    forgetRecent();
+}
+
+quint64 LumBubbleFileStamp::takenCount()
+{
+    return taken;
 }

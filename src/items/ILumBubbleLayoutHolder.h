@@ -7,8 +7,10 @@ class ILumBubbleLayoutHolder {
 public:
     virtual ~ILumBubbleLayoutHolder();
 
-    // Drops the built lines, pieces and text layouts; the geometry they gave
-    // (the height above all) stays, and they are built again, identically,
-    // when next needed. The selection lives in the blocks and is kept.
+    // Drops the built lines, pieces and text layouts (LumBubbleLayoutDisposal
+    // frees them after the event that asked for the release); the geometry
+    // they gave (the height above all) stays, and they are built again,
+    // identically, when next needed. The selection lives in the blocks and is
+    // kept.
     virtual void releaseLayout() = 0;
 };

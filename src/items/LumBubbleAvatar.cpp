@@ -37,7 +37,9 @@ const QPixmap& LumBubbleAvatar::picture(const QString& path, int side, qreal dev
     if (side <= 0)
         return none;
     const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
-    const LumBubbleFileStamp now = LumBubbleFileStamp::of(path);
+    // Painted many times a second: with a recheck interval set, the file is
+    // asked about once an interval.
+    const LumBubbleFileStamp now = LumBubbleFileStamp::recent(path);
     if (current && current->shows(path, side, ratio, now))
         return current->rounded;
 

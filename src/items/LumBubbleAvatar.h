@@ -3,7 +3,9 @@
 // kept between paints. The file is read like pictures are (regular files
 // only, within the same pixel limit, turned upright), and a large one is
 // decoded only at the size shown. It is read again only when it changed
-// (another size, modification time or existence). Messages that show the same
+// (another size, modification time or existence), which is checked at every
+// paint or, with a recheck interval set, once an interval
+// (LumBubbleFileStamp::recent). Messages that show the same
 // file share one decoded picture, so a message keeps no more than a reference.
 
 #include <QExplicitlySharedDataPointer>

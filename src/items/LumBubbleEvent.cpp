@@ -1,7 +1,8 @@
 #include "LumBubbleEvent.h"
 
 #include "LumBubbleEventStyle.h"
-#include "LumUiBase.h"
+#include "LumBubbleLayoutDisposal.h"
+#include "LumBubbleNineGridCache.h"
 
 #include <QPainter>
 #include <QTextLayout>
@@ -75,7 +76,7 @@ void LumBubbleEvent::layOutText(int width)
 
 void LumBubbleEvent::releaseLayout()
 {
-    delete textLayout;
+    LumBubbleLayoutDisposal::dispose(textLayout);
     textLayout = nullptr;
     retention.forget();
 }
@@ -92,9 +93,7 @@ void LumBubbleEvent::paint(QPainter* painter)
     painter->setPen(style.fontColor);
     textLayout->draw(painter, QPointF(0, 0));
     // Drawn after the text, so an opaque background covers it.
-    const QMargins& border = style.bgBorder;
-    drawNineGridPixmap(painter, style.bg, backgroundRect(), border.left(), border.top(), border.right(),
-                       border.bottom());
+    LumBubbleNineGridCache::draw(painter, style.bg, backgroundRect(), style.bgBorder);
 }
 
 QRectF LumBubbleEvent::backgroundRect() const

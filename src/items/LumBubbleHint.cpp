@@ -1,7 +1,8 @@
 #include "LumBubbleHint.h"
 
 #include "LumBubbleHintStyle.h"
-#include "LumUiBase.h"
+#include "LumBubbleLayoutDisposal.h"
+#include "LumBubbleNineGridCache.h"
 
 #include <QPainter>
 #include <QTextLayout>
@@ -86,7 +87,7 @@ void LumBubbleHint::layOutText(int width)
 
 void LumBubbleHint::releaseLayout()
 {
-    delete textLayout;
+    LumBubbleLayoutDisposal::dispose(textLayout);
     textLayout = nullptr;
     retention.forget();
 }
@@ -103,9 +104,7 @@ void LumBubbleHint::paint(QPainter* painter)
     painter->setPen(style.fontColor);
     textLayout->draw(painter, QPointF(0, 0));
     // Drawn after the text, so an opaque background covers it.
-    const QMargins& border = style.bgBorder;
-    drawNineGridPixmap(painter, style.bg, backgroundRect(), border.left(), border.top(), border.right(),
-                       border.bottom());
+    LumBubbleNineGridCache::draw(painter, style.bg, backgroundRect(), style.bgBorder);
 }
 
 QRectF LumBubbleHint::backgroundRect() const

@@ -2,12 +2,13 @@
 
 #include "ILumBubbleBlock.h"
 #include "LumBubbleCopyWriter.h"
+#include "LumBubbleLayoutDisposal.h"
 #include "LumBubbleLine.h"
 #include "LumBubbleLinePiece.h"
 #include "LumBubbleLink.h"
 #include "LumBubbleMessageStyle.h"
+#include "LumBubbleNineGridCache.h"
 #include "LumBubbleSharedStrings.h"
-#include "LumUiBase.h"
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -196,7 +197,9 @@ void LumBubbleMessage::ensureLines()
 
 void LumBubbleMessage::releaseLayout()
 {
-    deleteLines();
+    // Freed after the event that released them, which is often a paint.
+    if (held)
+        LumBubbleLayoutDisposal::dispose(held->lines, held->textLayouts);
     // The vectors' room too: a released item keeps nothing of its layout.
     held.reset();
     retention.forget();
@@ -367,8 +370,7 @@ QPointF LumBubbleMessage::paintBubble(QPainter* painter)
 {
     const LumBubbleMessageStyle& s = style();
     if (info.hasBubble) {
-        drawNineGridPixmap(painter, bubbleImage(), QRectF(0, 0, bubbleWidth, bubbleHeight), s.bgBorder.left(),
-                           s.bgBorder.top(), s.bgBorder.right(), s.bgBorder.bottom());
+        LumBubbleNineGridCache::draw(painter, bubbleImage(), QRectF(0, 0, bubbleWidth, bubbleHeight), s.bgBorder);
     }
     const QPointF shift(contentOffsetX(), contentOffsetY());
     painter->translate(shift);

@@ -1,9 +1,11 @@
 #include "LumBubbleSystemInfo.h"
 
 #include "ILumBubbleBlock.h"
+#include "LumBubbleLayoutDisposal.h"
 #include "LumBubbleLine.h"
 #include "LumBubbleLinePiece.h"
 #include "LumBubbleLink.h"
+#include "LumBubbleNineGridCache.h"
 #include "LumBubbleSystemInfoStyle.h"
 #include "LumUiBase.h"
 
@@ -127,7 +129,7 @@ void LumBubbleSystemInfo::ensureLines()
 
 void LumBubbleSystemInfo::releaseLayout()
 {
-    deleteLines();
+    LumBubbleLayoutDisposal::dispose(lines, textLayouts);
     // The vectors' room too: a released item keeps nothing of its layout.
     std::vector<LumBubbleLine*>().swap(lines);
     std::vector<QTextLayout*>().swap(textLayouts);
@@ -189,8 +191,7 @@ QPointF LumBubbleSystemInfo::paintBox(QPainter* painter)
     const LumBubbleSystemInfoStyle& s = style();
     const QPointF shift(s.textMargin.left(), s.textMargin.top());
     painter->translate(shift);
-    drawNineGridPixmap(painter, s.bg, QRectF(0, 0, boxWidth, boxHeight), s.bgBorder.left(), s.bgBorder.top(),
-                       s.bgBorder.right(), s.bgBorder.bottom());
+    LumBubbleNineGridCache::draw(painter, s.bg, QRectF(0, 0, boxWidth, boxHeight), s.bgBorder);
     return shift;
 }
 
@@ -199,8 +200,7 @@ void LumBubbleSystemInfo::paintIcon(QPainter* painter)
     const LumBubbleSystemInfoStyle& s = style();
     // Measured from the box border, and drawn with the box's borders.
     const QRectF target(s.bgMargin.left(), s.bgBorder.top() + s.iconSink, s.iconSize, s.iconSize);
-    drawNineGridPixmap(painter, icon, target, s.bgBorder.left(), s.bgBorder.top(), s.bgBorder.right(),
-                       s.bgBorder.bottom());
+    LumBubbleNineGridCache::draw(painter, icon, target, s.bgBorder);
 }
 
 QPointF LumBubbleSystemInfo::paintText(QPainter* painter)

@@ -233,6 +233,11 @@ void LumBubbleBrowserView::copySelected()
     historyWidget->copySelected();
 }
 
+void LumBubbleBrowserView::setAvatarRecheckInterval(int milliseconds)
+{
+    LumBubbleHistoryWidget::setAvatarRecheckInterval(milliseconds);
+}
+
 void LumBubbleBrowserView::updateTextScale(int scale)
 {
     historyWidget->updateTextScale(scale);

@@ -2,6 +2,7 @@
 
 #include "CusShadowMenu.h"
 #include "LumBubbleCopyFormats.h"
+#include "LumBubbleFileStamp.h"
 #include "LumBubbleImageCache.h"
 #include "LumBubbleLink.h"
 #include "LumUiBase.h"
@@ -324,6 +325,16 @@ void LumBubbleHistoryWidget::publishPrimarySelection()
         return;
     if (QMimeData* mime = selectionMimeData())
         clipboard->setMimeData(mime, QClipboard::Selection);
+}
+
+void LumBubbleHistoryWidget::setAvatarRecheckInterval(int milliseconds)
+{
+    LumBubbleFileStamp::setRecheckInterval(milliseconds);
+}
+
+int LumBubbleHistoryWidget::avatarRecheckInterval()
+{
+    return LumBubbleFileStamp::recheckInterval();
 }
 
 void LumBubbleHistoryWidget::updateTextScale(int scale)

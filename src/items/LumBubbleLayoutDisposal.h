@@ -1,0 +1,34 @@
+#pragma once
+// Layouts that items let go of, freed once the event that released them is
+// over rather than inside it: a paint that brings a page of entries in lets
+// the retention release as many, and freeing their lines, pieces and text
+// layouts there would lengthen the frame by as much again. What is handed
+// over is freed from the event loop, in the order the item would have freed
+// it (text layouts, then lines); past PendingLimit objects the oldest go at
+// once, so the memory waiting stays bounded. Without an application there is
+// no event loop to wait for, and everything is freed at once.
+//
+// GUI thread only, like the items.
+
+#include <vector>
+
+class QTextLayout;
+class LumBubbleLine;
+
+class LumBubbleLayoutDisposal {
+public:
+    // Takes the objects; both vectors are left empty.
+    static void dispose(std::vector<LumBubbleLine*>& lines, std::vector<QTextLayout*>& textLayouts);
+    static void dispose(QTextLayout* textLayout);
+
+    // Frees everything waiting now.
+    static void freeAll();
+    // Lines and text layouts waiting.
+    static int pendingCount();
+    // How many may wait (at least 0).
+    static int pendingLimit();
+    static void setPendingLimit(int objects);
+
+    // Some pages of released entries: a long jump's worth.
+    static constexpr int DefaultPendingLimit = 16384;
+};
