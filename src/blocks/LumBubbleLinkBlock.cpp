@@ -113,6 +113,12 @@ bool keepClusterWhole(const QString& text, QTextLine& line, std::unique_ptr<QTex
     return hi > given;
 }
 
+// Whether the lines of text in `font` are drawn from glyphs taken of them.
+bool takesGlyphs(const QFont& font)
+{
+    return !font.underline() && !font.overline() && !font.strikeOut();
+}
+
 // Breaks the layout into text lines. Only the first text line is fitted into
 // the room left on the current line (maxWidth - startX); a text line that does
 // not fit there is laid out again at the full width. A first word that does not
@@ -143,11 +149,11 @@ std::vector<bool> breakIntoTextLines(QTextLayout& layout, const QFont& font, int
         overflow.push_back(over);
         x0 = 0;
     }
-    // Before the layout lets go of its shaping. Decorated text is left to
-    // its text lines to draw.
+    // Before the layout lets go of its shaping, unless they are deferred.
+    // Decorated text is left to its text lines to draw.
     glyphs.clear();
     glyphs.resize(size_t(layout.lineCount()));
-    if (!font.underline() && !font.overline() && !font.strikeOut()) {
+    if (takesGlyphs(font) && !LumBubbleGlyphs::deferred()) {
         for (int i = 0; i < layout.lineCount(); ++i)
             glyphs[size_t(i)] = LumBubbleGlyphs::take(layout.lineAt(i));
     }
@@ -239,9 +245,12 @@ void LumBubbleLinkBlock::layOutText(std::vector<LumBubbleLine*>& lines, std::vec
     const std::shared_ptr<ILumBubbleBlock> self = shared_from_this();
     const QString& laidOutText = layout->text();
     const bool rightToLeftParagraph = laidOutText.isRightToLeft();
+    const bool deferGlyphs = takesGlyphs(*font) && LumBubbleGlyphs::deferred();
     for (int i = 0; i < layout->lineCount(); ++i) {
         const QTextLine textLine = layout->lineAt(i);
         auto piece = std::make_shared<LumBubbleTextPiece>(textLine, colour, self, std::move(glyphs[size_t(i)]));
+        if (deferGlyphs)
+            piece->deferGlyphs();
         piece->setBidi(bidiOf(laidOutText, rightToLeftParagraph, textLine));
         int w = int(textLine.naturalTextWidth());
         // Trailing spaces, or a single glyph wider than the line, can leave a

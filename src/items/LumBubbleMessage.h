@@ -74,6 +74,9 @@ public:
     const std::vector<LumBubbleLine*>& lineList() const;
     // Whether the lines of the last layout are held now (not released).
     bool holdsLines() const { return held != nullptr; }
+    // Takes now the glyphs the held lines left to their first paint, so that
+    // the paint does not shape their text again.
+    void takeGlyphs();
     // Whether a block is an embedded control, which is asked for its size at
     // every layout and shown and hidden with the message.
     bool holdsEmbeddedControls() const { return holdsControls; }
@@ -93,7 +96,9 @@ private:
     // Layout steps.
     void deleteLines();
     void fitOuterWidth(int width);
-    // Builds blocks [from, to) onto the lines; from 0 starts afresh.
+    // Builds blocks [from, to) onto the lines; from 0 starts afresh. The
+    // caller lists the message for retention (controls never are: they must
+    // see every layout, so their lines are never released).
     void buildContentLines(size_t from, size_t to);
     void sizeBubbleAroundLines();
     void addNameLine();

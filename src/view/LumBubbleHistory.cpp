@@ -373,9 +373,12 @@ void LumBubbleHistory::buildKeptLayouts(int top, int bottom, int keptTop, int ke
             continue;
         // Other kinds build little; messages with controls build at every
         // layout anyway.
-        const auto* message = dynamic_cast<const LumBubbleMessage*>(items[i].get());
-        if (message && !message->holdsEmbeddedControls())
+        auto* message = dynamic_cast<LumBubbleMessage*>(items[i].get());
+        if (message && !message->holdsEmbeddedControls()) {
             message->lineList();
+            // Lines kept from a relayout left their glyphs to the paint.
+            message->takeGlyphs();
+        }
     }
 }
 
