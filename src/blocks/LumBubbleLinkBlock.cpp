@@ -125,7 +125,8 @@ bool takesGlyphs(const QFont& font)
 // fit that room counts as not fitting too, so it moves to the next line whole
 // instead of being cut at the end of the current one; so does a first line
 // that would cut a cluster there. Returns, per text line,
-// whether it was laid out again, and in `glyphs` each text line's glyphs.
+// whether it was laid out again, and in `glyphs` each text line's glyphs (none
+// when they are not taken now).
 std::vector<bool> breakIntoTextLines(QTextLayout& layout, const QFont& font, int startX, int maxWidth,
                                      std::vector<LumBubbleGlyphs>& glyphs)
 {
@@ -152,8 +153,8 @@ std::vector<bool> breakIntoTextLines(QTextLayout& layout, const QFont& font, int
     // Before the layout lets go of its shaping, unless they are deferred.
     // Decorated text is left to its text lines to draw.
     glyphs.clear();
-    glyphs.resize(size_t(layout.lineCount()));
     if (takesGlyphs(font) && !LumBubbleGlyphs::deferred()) {
+        glyphs.resize(size_t(layout.lineCount()));
         for (int i = 0; i < layout.lineCount(); ++i)
             glyphs[size_t(i)] = LumBubbleGlyphs::take(layout.lineAt(i));
     }
@@ -248,7 +249,8 @@ void LumBubbleLinkBlock::layOutText(std::vector<LumBubbleLine*>& lines, std::vec
     const bool deferGlyphs = takesGlyphs(*font) && LumBubbleGlyphs::deferred();
     for (int i = 0; i < layout->lineCount(); ++i) {
         const QTextLine textLine = layout->lineAt(i);
-        auto piece = std::make_shared<LumBubbleTextPiece>(textLine, colour, self, std::move(glyphs[size_t(i)]));
+        auto piece = std::make_shared<LumBubbleTextPiece>(
+            textLine, colour, self, glyphs.empty() ? LumBubbleGlyphs() : std::move(glyphs[size_t(i)]));
         if (deferGlyphs)
             piece->deferGlyphs();
         piece->setBidi(bidiOf(laidOutText, rightToLeftParagraph, textLine));
