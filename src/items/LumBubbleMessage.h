@@ -9,7 +9,10 @@
 // or the blocks changed since the last layout; a message that holds embedded
 // controls builds them at every layout, since a control may want another size.
 // While a message is not in use its lines may be released; they are rebuilt,
-// identically, on demand (the selection lives in the blocks).
+// identically, on demand (the selection lives in the blocks). A released
+// message laid out at another line limit is measured on lines it drops at
+// once. Lines built by a layout leave their glyphs to their first paint;
+// lines rebuilt on demand take them at once.
 
 #include "ILumBubbleItem.h"
 #include "ILumBubbleLayoutHolder.h"

@@ -17,7 +17,7 @@
 class LumBubbleTextPiece : public LumBubbleLinePiece {
 public:
     // How the line's characters run, set by the block's layout pass.
-    enum class Bidi {
+    enum class Bidi : quint8 {
         LeftToRight,   // a left-to-right paragraph, no right-to-left character on the line
         Mixed,         // a left-to-right paragraph with right-to-left runs on the line
         RightToLeft,   // a right-to-left paragraph
