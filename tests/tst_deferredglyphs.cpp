@@ -243,6 +243,8 @@ private Q_SLOTS:
     void historyAtNewWidthEqualsFreshOne_data();
     void historyAtNewWidthEqualsFreshOne();
     void nextPageTakesTheGlyphs();
+    void bandOfAStepwiseRelayoutIsBuiltForThePaint_data();
+    void bandOfAStepwiseRelayoutIsBuiltForThePaint();
 
 private:
     QTemporaryDir styleDir;
@@ -430,6 +432,78 @@ void tst_DeferredGlyphs::nextPageTakesTheGlyphs()
     QPainter p(&image);
     h.paint(&p, 0, band - 1);
     QCOMPARE(LumBubbleGlyphs::takenCount(), taken);
+}
+
+void tst_DeferredGlyphs::bandOfAStepwiseRelayoutIsBuiltForThePaint_data()
+{
+    QTest::addColumn<int>("capacity");
+    QTest::addColumn<int>("bandTop");
+    QTest::newRow("released band at the top") << 4 << 0;
+    QTest::newRow("released band further down") << 4 << 2 * BandHeight;
+    QTest::newRow("kept band") << LumBubbleLayoutRetention::DefaultCapacity << BandHeight;
+}
+
+// A relayout in steps lays out the band it is given for the paint that
+// follows: those messages keep their lines, with their glyphs taken while
+// built, and the paint takes none. Once complete, the history shows what one
+// laid out at that width alone shows.
+void tst_DeferredGlyphs::bandOfAStepwiseRelayoutIsBuiltForThePaint()
+{
+    QFETCH(int, capacity);
+    QFETCH(int, bandTop);
+
+    const Fixture fixture;
+    const std::vector<Content> mix = fixture.conversation(120);
+    LumBubbleLayoutRetention::setCapacity(capacity);
+    LumBubbleHistory worked(TextScale);
+    LumBubbleHistory fresh(TextScale);
+    for (const Content& c : mix) {
+        worked.addItem(fixture.message(c), true);
+        fresh.addItem(fixture.message(c), true);
+    }
+    worked.setIncrementalRelayout(true);
+    worked.relayout(Wide);
+    const int bandBottom = bandTop + BandHeight / 3;
+    worked.relayoutBand(Narrow, bandTop, bandBottom);
+
+    int top = 0;
+    const int last = worked.entryAtOrAbove(bandBottom, top);
+    const int first = std::max(0, worked.entryAtOrAbove(bandTop, top));
+    QVERIFY(last >= first);
+    for (int i = first; i <= last; ++i) {
+        const auto& message = static_cast<const LumBubbleMessage&>(*worked.entries()[i]);
+        QVERIFY2(message.holdsLines(), qPrintable(QString::number(i)));
+        QCOMPARE(deferredCount(message), 0);
+    }
+    const quint64 taken = LumBubbleGlyphs::takenCount();
+    {
+        QImage image(Narrow, BandHeight, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&image);
+        p.translate(0, -bandTop);
+        worked.paint(&p, bandTop, bandBottom);
+    }
+    QCOMPARE(LumBubbleGlyphs::takenCount(), taken);
+
+    worked.completeLayout();
+    fresh.relayout(Narrow);
+    QCOMPARE(worked.contentHeight(), fresh.contentHeight());
+    for (int y = 0; y < fresh.contentHeight(); y += BandHeight) {
+        QImage a(Narrow, BandHeight, QImage::Format_ARGB32_Premultiplied);
+        QImage b(Narrow, BandHeight, QImage::Format_ARGB32_Premultiplied);
+        a.fill(Qt::white);
+        b.fill(Qt::white);
+        {
+            QPainter p(&a);
+            p.translate(0, -y);
+            worked.paint(&p, y, y + BandHeight);
+        }
+        {
+            QPainter p(&b);
+            p.translate(0, -y);
+            fresh.paint(&p, y, y + BandHeight);
+        }
+        QVERIFY2(a == b, qPrintable(QStringLiteral("band at %1").arg(y)));
+    }
 }
 
 QTEST_MAIN(tst_DeferredGlyphs)

@@ -59,6 +59,7 @@ LumBubbleMessage::LumBubbleMessage(const LumBubbleInfo* info, int textScale)
     , layingOut(false)
     , laidOut(false)
     , holdsControls(false)
+    , forPaint(false)
     , retention(this)
 {
 }
@@ -158,6 +159,8 @@ int LumBubbleMessage::layout(int width)
     if (layingOut)
         return itemHeight;
     const LumBubbleMessageStyle& s = style();
+    const bool painted = forPaint;
+    forPaint = false;
     fitOuterWidth(width);
     layoutWidth = width;
     // The lines depend on nothing but the line limit and the blocks, except
@@ -173,10 +176,10 @@ int LumBubbleMessage::layout(int width)
     // as a paint would build them, which go again at once, and it stays out
     // of the retention list. The others keep theirs, with glyphs left to
     // their first paint. Controls take part in every layout and keep theirs.
-    const bool measureOnly = laidOut && !held && !holdsControls;
+    const bool measureOnly = laidOut && !held && !holdsControls && !painted;
     {
         std::unique_ptr<LumBubbleGlyphs::Deferral> deferral;
-        if (!holdsControls)
+        if (!holdsControls && !painted)
             deferral.reset(new LumBubbleGlyphs::Deferral);
         // Blocks only ever come at the end, and a block continues the lines
         // the earlier ones left: building just the new ones gives the same

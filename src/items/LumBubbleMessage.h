@@ -80,6 +80,9 @@ public:
     // Takes now the glyphs the held lines left to their first paint, so that
     // the paint does not shape their text again.
     void takeGlyphs();
+    // The next layout is for a paint that follows at once: it keeps its
+    // lines, released or not, and takes their glyphs while it builds them.
+    void layOutNextForPaint() { forPaint = true; }
     // Whether a block is an embedded control, which is asked for its size at
     // every layout and shown and hidden with the message.
     bool holdsEmbeddedControls() const { return holdsControls; }
@@ -158,6 +161,7 @@ private:
     bool layingOut;
     bool laidOut;
     bool holdsControls;
+    bool forPaint;
     LumBubbleBlockList blocks;
     // The lines and text layouts of the last layout, while held. Most
     // messages of a long history hold none, and then keep no room for them.

@@ -288,8 +288,13 @@ void LumBubbleHistory::layOutBand(int top, int bottom)
     int y = tops[size_t(i)];
     int changed = -1;
     for (; i < items.size() && y <= bottom && pendingCount > 0; ++i) {
-        if (pending[size_t(i)] && layOutPendingItem(i) && changed < 0)
-            changed = i;
+        if (pending[size_t(i)]) {
+            // Painted next: built as the paint would build it.
+            if (auto* message = dynamic_cast<LumBubbleMessage*>(items[i].get()))
+                message->layOutNextForPaint();
+            if (layOutPendingItem(i) && changed < 0)
+                changed = i;
+        }
         y = saturatedSum(y, items[i]->height());
     }
     if (changed >= 0)
