@@ -184,6 +184,10 @@ void tst_EquivalenceRetention::leastRecentlyUsedAreReleased_data()
     QTest::newRow("touching the newest again changes nothing") << 2 << "aabb" << "" << "ab";
     QTest::newRow("a released holder comes back as the newest") << 2 << "abca" << "ab" << "ac";
     QTest::newRow("capacity one keeps only the caller") << 1 << "abcb" << "abc" << "b";
+    QTest::newRow("the oldest moved to the front") << 3 << "abcaed" << "bc" << "ade";
+    QTest::newRow("a middle entry moved to the front") << 3 << "abcbd" << "a" << "bcd";
+    QTest::newRow("every entry moved in turn") << 3 << "abcabcd" << "a" << "bcd";
+    QTest::newRow("two entries swapping the front") << 2 << "ababc" << "a" << "bc";
 }
 
 void tst_EquivalenceRetention::leastRecentlyUsedAreReleased()

@@ -3,6 +3,7 @@
 #include "ILumBubbleBlock.h"
 #include "LumBubbleLinePiece.h"
 #include "LumBubbleLink.h"
+#include "LumBubbleTextPiece.h"
 
 #include <QTextLayout>
 
@@ -66,6 +67,14 @@ void LumBubbleLine::paint(QPainter* painter)
     const int h = height();
     for (const auto& piece : pieces)
         piece->draw(painter, lineTop, h);
+}
+
+void LumBubbleLine::takeGlyphs()
+{
+    for (const auto& piece : pieces) {
+        if (auto* text = dynamic_cast<LumBubbleTextPiece*>(piece.get()))
+            text->takeGlyphs();
+    }
 }
 
 std::shared_ptr<ILumBubbleLinePiece> LumBubbleLine::pieceAt(const QPoint& p) const

@@ -40,6 +40,8 @@ public:
     // Gives every piece its position: left to right from x = 0, bottom-aligned.
     void arrange();
     void paint(QPainter* painter);
+    // Takes the glyphs its text pieces deferred, as their first paint would.
+    void takeGlyphs();
 
     // The first piece that contains p, or an empty pointer.
     std::shared_ptr<ILumBubbleLinePiece> pieceAt(const QPoint& p) const;

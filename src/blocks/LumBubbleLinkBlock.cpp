@@ -113,13 +113,20 @@ bool keepClusterWhole(const QString& text, QTextLine& line, std::unique_ptr<QTex
     return hi > given;
 }
 
+// Whether the lines of text in `font` are drawn from glyphs taken of them.
+bool takesGlyphs(const QFont& font)
+{
+    return !font.underline() && !font.overline() && !font.strikeOut();
+}
+
 // Breaks the layout into text lines. Only the first text line is fitted into
 // the room left on the current line (maxWidth - startX); a text line that does
 // not fit there is laid out again at the full width. A first word that does not
 // fit that room counts as not fitting too, so it moves to the next line whole
 // instead of being cut at the end of the current one; so does a first line
 // that would cut a cluster there. Returns, per text line,
-// whether it was laid out again, and in `glyphs` each text line's glyphs.
+// whether it was laid out again, and in `glyphs` each text line's glyphs (none
+// when they are not taken now).
 std::vector<bool> breakIntoTextLines(QTextLayout& layout, const QFont& font, int startX, int maxWidth,
                                      std::vector<LumBubbleGlyphs>& glyphs)
 {
@@ -143,11 +150,11 @@ std::vector<bool> breakIntoTextLines(QTextLayout& layout, const QFont& font, int
         overflow.push_back(over);
         x0 = 0;
     }
-    // Before the layout lets go of its shaping. Decorated text is left to
-    // its text lines to draw.
+    // Before the layout lets go of its shaping, unless they are deferred.
+    // Decorated text is left to its text lines to draw.
     glyphs.clear();
-    glyphs.resize(size_t(layout.lineCount()));
-    if (!font.underline() && !font.overline() && !font.strikeOut()) {
+    if (takesGlyphs(font) && !LumBubbleGlyphs::deferred()) {
+        glyphs.resize(size_t(layout.lineCount()));
         for (int i = 0; i < layout.lineCount(); ++i)
             glyphs[size_t(i)] = LumBubbleGlyphs::take(layout.lineAt(i));
     }
@@ -239,9 +246,13 @@ void LumBubbleLinkBlock::layOutText(std::vector<LumBubbleLine*>& lines, std::vec
     const std::shared_ptr<ILumBubbleBlock> self = shared_from_this();
     const QString& laidOutText = layout->text();
     const bool rightToLeftParagraph = laidOutText.isRightToLeft();
+    const bool deferGlyphs = takesGlyphs(*font) && LumBubbleGlyphs::deferred();
     for (int i = 0; i < layout->lineCount(); ++i) {
         const QTextLine textLine = layout->lineAt(i);
-        auto piece = std::make_shared<LumBubbleTextPiece>(textLine, colour, self, std::move(glyphs[size_t(i)]));
+        auto piece = std::make_shared<LumBubbleTextPiece>(
+            textLine, colour, self, glyphs.empty() ? LumBubbleGlyphs() : std::move(glyphs[size_t(i)]));
+        if (deferGlyphs)
+            piece->deferGlyphs();
         piece->setBidi(bidiOf(laidOutText, rightToLeftParagraph, textLine));
         int w = int(textLine.naturalTextWidth());
         // Trailing spaces, or a single glyph wider than the line, can leave a

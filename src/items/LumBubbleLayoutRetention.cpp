@@ -68,20 +68,41 @@ bool LumBubbleLayoutRetention::isListed() const
 
 void LumBubbleLayoutRetention::touch()
 {
-    if (isListed() && newest == slot)
+    if (isListed()) {
+        if (newest != slot)
+            moveToFront();
         return;
-    if (isListed())
-        unlink();
+    }
     slot = takeSlot(this);
-    Slot& mine = slots()[size_t(slot)];
-    mine.older = newest;
+    linkAtFront();
+    ++listedHolders;
+    releaseBeyondCapacity();
+}
+
+void LumBubbleLayoutRetention::moveToFront()
+{
+    // Keeps its slot and the count: nothing is released by a move.
+    std::vector<Slot>& table = slots();
+    Slot& mine = table[size_t(slot)];
+    // Not the newest, so there is a newer one.
+    table[size_t(mine.newer)].older = mine.older;
+    if (mine.older != NotListed)
+        table[size_t(mine.older)].newer = mine.newer;
+    else
+        oldest = mine.newer;
+    mine.newer = NotListed;
+    linkAtFront();
+}
+
+void LumBubbleLayoutRetention::linkAtFront()
+{
+    std::vector<Slot>& table = slots();
+    table[size_t(slot)].older = newest;
     if (newest != NotListed)
-        slots()[size_t(newest)].newer = slot;
+        table[size_t(newest)].newer = slot;
     newest = slot;
     if (oldest == NotListed)
         oldest = slot;
-    ++listedHolders;
-    releaseBeyondCapacity();
 }
 
 void LumBubbleLayoutRetention::forget()

@@ -40,6 +40,10 @@ public:
 
 private:
     void unlink();
+    // The listed holder, not the newest, becomes the newest.
+    void moveToFront();
+    // Links the holder's slot in as the newest.
+    void linkAtFront();
     static void releaseBeyondCapacity();
     static void releaseOldest();
 

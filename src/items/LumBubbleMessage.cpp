@@ -2,6 +2,7 @@
 
 #include "ILumBubbleBlock.h"
 #include "LumBubbleCopyWriter.h"
+#include "LumBubbleGlyphs.h"
 #include "LumBubbleLayoutDisposal.h"
 #include "LumBubbleLine.h"
 #include "LumBubbleLinePiece.h"
@@ -59,6 +60,7 @@ LumBubbleMessage::LumBubbleMessage(const LumBubbleInfo* info, int textScale)
     , layingOut(false)
     , laidOut(false)
     , holdsControls(false)
+    , forPaint(false)
     , retention(this)
 {
 }
@@ -158,6 +160,8 @@ int LumBubbleMessage::layout(int width)
     if (layingOut)
         return itemHeight;
     const LumBubbleMessageStyle& s = style();
+    const bool painted = forPaint;
+    forPaint = false;
     fitOuterWidth(width);
     layoutWidth = width;
     // The lines depend on nothing but the line limit and the blocks, except
@@ -168,10 +172,28 @@ int LumBubbleMessage::layout(int width)
         return itemHeight;
     }
     layingOut = true;
-    // Blocks only ever come at the end, and a block continues the lines the
-    // earlier ones left: building just the new ones gives the same lines.
-    buildContentLines(sameLimit && held ? builtBlocks : 0, blocks.size());
+    // A message whose lines were released, and which no one has asked for
+    // them since, is far from the view: its height is measured on lines built
+    // as a paint would build them, which go again at once, and it stays out
+    // of the retention list. The others keep theirs, with glyphs left to
+    // their first paint. Controls take part in every layout and keep theirs.
+    const bool measureOnly = laidOut && !held && !holdsControls && !painted;
+    {
+        std::unique_ptr<LumBubbleGlyphs::Deferral> deferral;
+        if (!holdsControls && !painted)
+            deferral.reset(new LumBubbleGlyphs::Deferral);
+        // Blocks only ever come at the end, and a block continues the lines
+        // the earlier ones left: building just the new ones gives the same
+        // lines.
+        buildContentLines(sameLimit && held ? builtBlocks : 0, blocks.size());
+    }
     sizeBubbleAroundLines();
+    if (measureOnly) {
+        deleteLines();
+        held.reset();
+    } else if (!holdsControls) {
+        retention.touch();
+    }
     itemHeight = bubbleHeight;
     addNameLine();
     itemHeight += s.margin.top() + s.margin.bottom() + s.wholeMarginBottom + s.wholeMarginTop;
@@ -190,9 +212,19 @@ void LumBubbleMessage::ensureLines()
             retention.touch();
         return;
     }
+    // Built to be used now, most often painted: glyphs are taken while the
+    // layouts still hold their shaping.
     buildContentLines(0, builtBlocks);
     for (LumBubbleLine* line : heldLines())
         line->arrange();
+    if (!holdsControls)
+        retention.touch();
+}
+
+void LumBubbleMessage::takeGlyphs()
+{
+    for (LumBubbleLine* line : heldLines())
+        line->takeGlyphs();
 }
 
 void LumBubbleMessage::releaseLayout()
@@ -246,9 +278,6 @@ void LumBubbleMessage::buildContentLines(size_t from, size_t to)
         blocks[i]->buildLines(held->lines, held->textLayouts, contentWidth, info.isSelf);
     builtContentWidth = contentWidth;
     builtBlocks = quint32(to);
-    // Controls must see every layout, so their lines are never released.
-    if (!holdsControls)
-        retention.touch();
 }
 
 void LumBubbleMessage::sizeBubbleAroundLines()

@@ -9,7 +9,10 @@
 // or the blocks changed since the last layout; a message that holds embedded
 // controls builds them at every layout, since a control may want another size.
 // While a message is not in use its lines may be released; they are rebuilt,
-// identically, on demand (the selection lives in the blocks).
+// identically, on demand (the selection lives in the blocks). A released
+// message laid out at another line limit is measured on lines it drops at
+// once. Lines built by a layout leave their glyphs to their first paint;
+// lines rebuilt on demand take them at once.
 
 #include "ILumBubbleItem.h"
 #include "ILumBubbleLayoutHolder.h"
@@ -74,6 +77,12 @@ public:
     const std::vector<LumBubbleLine*>& lineList() const;
     // Whether the lines of the last layout are held now (not released).
     bool holdsLines() const { return held != nullptr; }
+    // Takes now the glyphs the held lines left to their first paint, so that
+    // the paint does not shape their text again.
+    void takeGlyphs();
+    // The next layout is for a paint that follows at once: it keeps its
+    // lines, released or not, and takes their glyphs while it builds them.
+    void layOutNextForPaint() { forPaint = true; }
     // Whether a block is an embedded control, which is asked for its size at
     // every layout and shown and hidden with the message.
     bool holdsEmbeddedControls() const { return holdsControls; }
@@ -93,7 +102,9 @@ private:
     // Layout steps.
     void deleteLines();
     void fitOuterWidth(int width);
-    // Builds blocks [from, to) onto the lines; from 0 starts afresh.
+    // Builds blocks [from, to) onto the lines; from 0 starts afresh. The
+    // caller lists the message for retention (controls never are: they must
+    // see every layout, so their lines are never released).
     void buildContentLines(size_t from, size_t to);
     void sizeBubbleAroundLines();
     void addNameLine();
@@ -150,6 +161,7 @@ private:
     bool layingOut;
     bool laidOut;
     bool holdsControls;
+    bool forPaint;
     LumBubbleBlockList blocks;
     // The lines and text layouts of the last layout, while held. Most
     // messages of a long history hold none, and then keep no room for them.

@@ -61,6 +61,9 @@ bool exactFloat(qreal value, float& out)
     return qreal(out) == value;
 }
 
+quint64 takes = 0;
+bool deferring = false;
+
 bool isDecorated(const QGlyphRun& run)
 {
     return run.overline() || run.underline() || run.strikeOut();
@@ -82,8 +85,30 @@ LumBubbleGlyphs::~LumBubbleGlyphs() = default;
 LumBubbleGlyphs::LumBubbleGlyphs(LumBubbleGlyphs&& other) noexcept = default;
 LumBubbleGlyphs& LumBubbleGlyphs::operator=(LumBubbleGlyphs&& other) noexcept = default;
 
+quint64 LumBubbleGlyphs::takenCount()
+{
+    return takes;
+}
+
+LumBubbleGlyphs::Deferral::Deferral()
+    : outer(deferring)
+{
+    deferring = true;
+}
+
+LumBubbleGlyphs::Deferral::~Deferral()
+{
+    deferring = outer;
+}
+
+bool LumBubbleGlyphs::deferred()
+{
+    return deferring;
+}
+
 LumBubbleGlyphs LumBubbleGlyphs::take(const QTextLine& line)
 {
+    ++takes;
     LumBubbleGlyphs taken;
     const QList<QGlyphRun> glyphRuns = line.glyphRuns();
     qint64 glyphCount = 0;

@@ -7,6 +7,7 @@
 // and a font and a baseline per run of glyphs, in one allocation per line.
 
 #include <QPointF>
+#include <QtGlobal>
 
 #include <cstddef>
 #include <memory>
@@ -28,6 +29,25 @@ public:
     // (a glyph run draws its underline differently), a glyph index beyond 16
     // bits, glyphs of one run on different baselines, or no glyphs at all.
     static LumBubbleGlyphs take(const QTextLine& line);
+    // How many times take() ran in this process; tests count work with it.
+    static quint64 takenCount();
+
+    // While one lives (on the GUI thread, like the items), text blocks leave
+    // their lines' glyphs to be taken at the first paint: a layout that is
+    // only measured, or far from the view, never pays for them. Taken later,
+    // the line shapes its text again, so lines built to be painted at once
+    // take them while the layout still holds the shaping.
+    class Deferral {
+    public:
+        Deferral();
+        ~Deferral();
+        Deferral(const Deferral&) = delete;
+        Deferral& operator=(const Deferral&) = delete;
+
+    private:
+        const bool outer;
+    };
+    static bool deferred();
 
     bool isEmpty() const { return !data; }
     // Draws them, in the painter's pen, for the line at `linePosition`.

@@ -19,6 +19,7 @@ LumBubbleTextPiece::LumBubbleTextPiece(const QTextLine& line, const QColor& colo
     , owner(block)
     , trimmedWidth(0)
     , bidi(Bidi::LeftToRight)
+    , glyphsPending(false)
 {
 }
 
@@ -147,6 +148,7 @@ void LumBubbleTextPiece::selectWordAt(const QPoint& p)
 void LumBubbleTextPiece::draw(QPainter* painter, int lineTop, int lineHeight)
 {
     painter->setPen(QPen(colour));
+    takeGlyphs();
     if (glyphs.isEmpty())
         line.draw(painter, QPointF(0, 0), nullptr);
     else
@@ -216,6 +218,20 @@ std::weak_ptr<ILumBubbleBlock> LumBubbleTextPiece::block() const
 void LumBubbleTextPiece::setTrimmedWidth(int pixels)
 {
     trimmedWidth = pixels;
+}
+
+void LumBubbleTextPiece::deferGlyphs()
+{
+    glyphsPending = true;
+}
+
+bool LumBubbleTextPiece::takeGlyphs()
+{
+    if (!glyphsPending)
+        return false;
+    glyphsPending = false;
+    glyphs = LumBubbleGlyphs::take(line);
+    return true;
 }
 
 void LumBubbleTextPiece::setBidi(Bidi value)

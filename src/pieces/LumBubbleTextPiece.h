@@ -17,7 +17,7 @@
 class LumBubbleTextPiece : public LumBubbleLinePiece {
 public:
     // How the line's characters run, set by the block's layout pass.
-    enum class Bidi {
+    enum class Bidi : quint8 {
         LeftToRight,   // a left-to-right paragraph, no right-to-left character on the line
         Mixed,         // a left-to-right paragraph with right-to-left runs on the line
         RightToLeft,   // a right-to-left paragraph
@@ -51,6 +51,12 @@ public:
     void setTrimmedWidth(int pixels);
     void setBidi(Bidi bidi);
     const QTextLine& textLine() const { return line; }
+    // The line's glyphs are taken at its first paint (or by takeGlyphs())
+    // rather than given: see LumBubbleGlyphs::Deferral.
+    void deferGlyphs();
+    // Takes the glyphs now if they were deferred; true when it did.
+    bool takeGlyphs();
+    bool glyphsDeferred() const { return glyphsPending; }
 
 private:
     // The position an x of a range stands for: past the line's end (in the
@@ -68,4 +74,5 @@ private:
     std::weak_ptr<ILumBubbleBlock> owner;
     int trimmedWidth;
     Bidi bidi;
+    bool glyphsPending;
 };

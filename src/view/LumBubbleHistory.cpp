@@ -288,8 +288,13 @@ void LumBubbleHistory::layOutBand(int top, int bottom)
     int y = tops[size_t(i)];
     int changed = -1;
     for (; i < items.size() && y <= bottom && pendingCount > 0; ++i) {
-        if (pending[size_t(i)] && layOutPendingItem(i) && changed < 0)
-            changed = i;
+        if (pending[size_t(i)]) {
+            // Painted next: built as the paint would build it.
+            if (auto* message = dynamic_cast<LumBubbleMessage*>(items[i].get()))
+                message->layOutNextForPaint();
+            if (layOutPendingItem(i) && changed < 0)
+                changed = i;
+        }
         y = saturatedSum(y, items[i]->height());
     }
     if (changed >= 0)
@@ -373,9 +378,12 @@ void LumBubbleHistory::buildKeptLayouts(int top, int bottom, int keptTop, int ke
             continue;
         // Other kinds build little; messages with controls build at every
         // layout anyway.
-        const auto* message = dynamic_cast<const LumBubbleMessage*>(items[i].get());
-        if (message && !message->holdsEmbeddedControls())
+        auto* message = dynamic_cast<LumBubbleMessage*>(items[i].get());
+        if (message && !message->holdsEmbeddedControls()) {
             message->lineList();
+            // Lines kept from a relayout left their glyphs to the paint.
+            message->takeGlyphs();
+        }
     }
 }
 

@@ -180,7 +180,8 @@ private:
     void settle(int index);
     // Lays out the pending item; true when its height changed.
     bool layOutPendingItem(int index);
-    // Lays out the pending items that meet the band.
+    // Lays out the pending items that meet the band, as the paint that
+    // follows would build them.
     void layOutBand(int top, int bottom);
     // Heights from item `index` on may have changed.
     void heightsChangedFrom(int index) const;
