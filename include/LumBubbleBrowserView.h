@@ -98,6 +98,7 @@ private:
     void completeLayout();
     bool fitAtViewportWidth();
     void updateScrollRange();
+    bool setScrollRangeDirectly();
     void repaintHistory();
     void syncScrollState();
 
