@@ -120,7 +120,7 @@ bool LumBubbleBrowserView::setScrollRangeDirectly()
 {
     if (reframingView == this || !widgetResizable() || widget() != historyWidget
         || verticalScrollBarPolicy() != Qt::ScrollBarAsNeeded || horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn
-        || isRightToLeft() || testAttribute(Qt::WA_PendingResizeEvent) || !viewportMargins().isNull()
+        || isRightToLeft() || !viewportMargins().isNull()
         || property(FullScrollLayoutProperty).toBool())
         return false;
     QScrollBar* vertical = verticalScrollBar();
