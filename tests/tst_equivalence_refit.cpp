@@ -29,6 +29,8 @@ const char* const FullScrollLayoutProperty = "lumbubbleFullScrollLayout";
 // Odd values a host could give the bar; the layout resets some of them.
 constexpr int HostSingleStep = 7;
 constexpr int HostPageStep = 33;
+// A bar width no style gives by itself.
+constexpr int WideBar = 31;
 // A picture wider than any line, so it shrinks with the line.
 const QSize PictureSize(320, 200);
 
@@ -111,6 +113,8 @@ struct Side {
 //   x clearFirstMessage   y clearSecondMessage   z clearMessages
 //   u a page up   k scrollToBottom   t<N> text scale N   r<W>x<H> resize
 //   j the host sets odd steps on the bar   w the event loop runs
+//   l the host widens the bar through a style sheet
+//   a/n the host sets the horizontal bar always on / back as needed
 // A call's own answer (removal results, heights) goes into `answers`.
 class Driver {
 public:
@@ -214,6 +218,15 @@ public:
             break;
         case 'w':
             settle();
+            break;
+        case 'l':
+            v.setStyleSheet(v.styleSheet() + QStringLiteral(" QScrollBar:vertical { width: %1px; }").arg(WideBar));
+            break;
+        case 'a':
+            v.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            break;
+        case 'n':
+            v.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
             break;
         default:
             QTest::qFail(qPrintable(QStringLiteral("unknown token %1").arg(token)), __FILE__, __LINE__);
@@ -341,6 +354,8 @@ void tst_EquivalenceRefit::sameAfterEveryCall_data()
         {"host sets odd steps", "m40 m40 j m5 u j m2 x j y w m3", QSize(400, 260)},
         {"scrolled to the bottom", "m40 m40 u u k m10 u k e", QSize(400, 260)},
         {"pictures", "p m5 p e p u p x p", QSize(360, 300)},
+        {"host restyles the bar", "m40 l m5 u m5 w m5 x", QSize(400, 260)},
+        {"host switches the horizontal bar", "m40 a m5 u m5 n m5 a x y w m2 n m1", QSize(400, 260)},
     };
     for (const bool shown : {true, false}) {
         for (const bool incremental : {false, true}) {
