@@ -94,6 +94,7 @@ private Q_SLOTS:
 
 private:
     void refit();
+    void reframingRefit();
     // Finishes the history's pending layout work, with the scroll range.
     void completeLayout();
     bool fitAtViewportWidth();

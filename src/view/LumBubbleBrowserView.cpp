@@ -89,6 +89,16 @@ void LumBubbleBrowserView::refit()
     refittingView = outer;
 }
 
+// The refit for a change of the view's own geometry, which the scroll area
+// answers with its full layout.
+void LumBubbleBrowserView::reframingRefit()
+{
+    const LumBubbleBrowserView* const outer = reframingView;
+    reframingView = this;
+    refit();
+    reframingView = outer;
+}
+
 // Lays the history out at the viewport's size and brings the scroll range up
 // to date; false when that showed or hid the bar and so changed the width.
 bool LumBubbleBrowserView::fitAtViewportWidth()
@@ -346,29 +356,9 @@ void LumBubbleBrowserView::linkClickEvent(const QString&, bool)
 {
 }
 
-namespace {
-// Marks a view's refit as one for a change of its own geometry, for the
-// length of a resize or show handler.
-class Reframing {
-public:
-    explicit Reframing(const LumBubbleBrowserView* view)
-        : outer(reframingView)
-    {
-        reframingView = view;
-    }
-    ~Reframing() { reframingView = outer; }
-    Reframing(const Reframing&) = delete;
-    Reframing& operator=(const Reframing&) = delete;
-
-private:
-    const LumBubbleBrowserView* const outer;
-};
-} // namespace
-
 void LumBubbleBrowserView::resizeEvent(QResizeEvent* e)
 {
-    const Reframing reframing(this);
-    refit();
+    reframingRefit();
     repaintHistory();
     syncScrollState();
     QScrollArea::resizeEvent(e);
@@ -376,8 +366,7 @@ void LumBubbleBrowserView::resizeEvent(QResizeEvent* e)
 
 void LumBubbleBrowserView::showEvent(QShowEvent* e)
 {
-    const Reframing reframing(this);
-    refit();
+    reframingRefit();
     repaintHistory();
     QWidget::showEvent(e);
 }
