@@ -69,6 +69,14 @@ const char* const FullScrollLayoutProperty = "lumbubbleFullScrollLayout";
 // (pictures shrink with the line). Without that, showing and hiding the bar
 // would relay each other out for ever.
 const char* const PinnedBarProperty = "lumbubbleBarPinned";
+
+// Whether the view carries the flag. Looking a name up goes through every
+// property of the class hierarchy first; a view without dynamic properties,
+// the usual case at every refit, is answered without that.
+bool hasFlag(const QObject* object, const char* name)
+{
+    return !object->dynamicPropertyNames().isEmpty() && object->property(name).toBool();
+}
 } // namespace
 
 void LumBubbleBrowserView::refit()
@@ -77,8 +85,9 @@ void LumBubbleBrowserView::refit()
         return;
     const LumBubbleBrowserView* const outer = refittingView;
     refittingView = this;
-    if (property(PinnedBarProperty).toBool()) {
-        setProperty(PinnedBarProperty, false);
+    if (hasFlag(this, PinnedBarProperty)) {
+        // Removed rather than cleared, so that later refits find no flags.
+        setProperty(PinnedBarProperty, QVariant());
         setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     }
     if (!fitAtViewportWidth() && !fitAtViewportWidth()) {
@@ -131,7 +140,7 @@ bool LumBubbleBrowserView::setScrollRangeDirectly()
     if (reframingView == this || !widgetResizable() || widget() != historyWidget
         || verticalScrollBarPolicy() != Qt::ScrollBarAsNeeded || horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn
         || isRightToLeft() || !viewportMargins().isNull()
-        || property(FullScrollLayoutProperty).toBool())
+        || hasFlag(this, FullScrollLayoutProperty))
         return false;
     QScrollBar* vertical = verticalScrollBar();
     QScrollBar* horizontal = horizontalScrollBar();
