@@ -4,7 +4,8 @@
 // one made to take the full layout every time; after every call both must
 // show the same bars (range, value, steps, visibility, policy), the same
 // widget geometry and minimum height, the same viewport, the same bar signals
-// in the same order, and in the end the same pixels.
+// in the same order and as many paints of the history, and in the end the
+// same pixels.
 
 #include "LumBubbleBrowserView.h"
 #include "LumBubbleHistoryWidget.h"
@@ -87,8 +88,23 @@ QStringList observed(LumBubbleBrowserView& view)
             QStringLiteral("viewport %1x%2").arg(view.viewport()->width()).arg(view.viewport()->height())};
 }
 
+// Counts the paints a widget receives.
+class PaintCounter : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
 // One view with what it was given and what its bars said.
 struct Side {
+    PaintCounter historyPaints;
     std::vector<std::unique_ptr<TestControl>> controls;
     std::unique_ptr<LumBubbleBrowserView> view;
     QStringList barSignals;
@@ -288,6 +304,10 @@ bool tst_EquivalenceRefit::compareThrough(const QStringList& script, const QSize
             }
         }
         settle();
+    }
+    // Watched once both are up: showing the second may repaint the first.
+    for (Side* side : {&full, &direct}) {
+        side->view->widget()->installEventFilter(&side->historyPaints);
         side->watch("vertical", side->view->verticalScrollBar());
         side->watch("horizontal", side->view->horizontalScrollBar());
     }
@@ -302,8 +322,11 @@ bool tst_EquivalenceRefit::compareThrough(const QStringList& script, const QSize
         QStringList directAnswers;
         fullDriver.run(token, fullAnswers);
         directDriver.run(token, directAnswers);
-        const QStringList a = QStringList() << observed(*full.view) << full.barSignals << fullAnswers;
-        const QStringList b = QStringList() << observed(*direct.view) << direct.barSignals << directAnswers;
+        const QString fullPaints = QStringLiteral("paints %1").arg(full.historyPaints.count);
+        const QString directPaints = QStringLiteral("paints %1").arg(direct.historyPaints.count);
+        const QStringList a = QStringList() << observed(*full.view) << full.barSignals << fullAnswers << fullPaints;
+        const QStringList b = QStringList() << observed(*direct.view) << direct.barSignals << directAnswers
+                                            << directPaints;
         if (a != b) {
             qWarning().noquote() << "after" << token << "\n full layout:" << a.join(QStringLiteral("\n  "))
                                  << "\n direct:" << b.join(QStringLiteral("\n  "));
@@ -314,9 +337,12 @@ bool tst_EquivalenceRefit::compareThrough(const QStringList& script, const QSize
             *sawPinned = true;
         full.barSignals.clear();
         direct.barSignals.clear();
+        full.historyPaints.count = 0;
+        direct.historyPaints.count = 0;
     }
     settle();
-    if (observed(*full.view) != observed(*direct.view) || full.barSignals != direct.barSignals) {
+    if (observed(*full.view) != observed(*direct.view) || full.barSignals != direct.barSignals
+        || full.historyPaints.count != direct.historyPaints.count) {
         QTest::qFail("the views differ once the event loop ran", __FILE__, __LINE__);
         return false;
     }
