@@ -97,10 +97,12 @@ private Q_SLOTS:
 
 private:
     void refit();
+    void reframingRefit();
     // Finishes the history's pending layout work, with the scroll range.
     void completeLayout();
     bool fitAtViewportWidth();
     void updateScrollRange();
+    bool setScrollRangeDirectly();
     void repaintHistory();
     void syncScrollState();
 

@@ -56,11 +56,27 @@ namespace {
 // resizeEvent(); that nested refit is skipped.
 const LumBubbleBrowserView* refittingView = nullptr;
 
+// The view whose own geometry is changing (resize, show): its refit lets the
+// scroll area lay itself out in full.
+const LumBubbleBrowserView* reframingView = nullptr;
+
+// Set on a view to have every refit take the scroll area's full layout, even
+// where setting the range directly gives the same; tests compare the two.
+const char* const FullScrollLayoutProperty = "lumbubbleFullScrollLayout";
+
 // Set on a view while it keeps its vertical bar shown because the content
 // needs the bar at the full width but not at the width the bar leaves
 // (pictures shrink with the line). Without that, showing and hiding the bar
 // would relay each other out for ever.
 const char* const PinnedBarProperty = "lumbubbleBarPinned";
+
+// Whether the view carries the flag. Looking a name up goes through every
+// property of the class hierarchy first; a view without dynamic properties,
+// the usual case at every refit, is answered without that.
+bool hasFlag(const QObject* object, const char* name)
+{
+    return !object->dynamicPropertyNames().isEmpty() && object->property(name).toBool();
+}
 } // namespace
 
 void LumBubbleBrowserView::refit()
@@ -69,8 +85,9 @@ void LumBubbleBrowserView::refit()
         return;
     const LumBubbleBrowserView* const outer = refittingView;
     refittingView = this;
-    if (property(PinnedBarProperty).toBool()) {
-        setProperty(PinnedBarProperty, false);
+    if (hasFlag(this, PinnedBarProperty)) {
+        // Removed rather than cleared, so that later refits find no flags.
+        setProperty(PinnedBarProperty, QVariant());
         setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     }
     if (!fitAtViewportWidth() && !fitAtViewportWidth()) {
@@ -79,6 +96,16 @@ void LumBubbleBrowserView::refit()
         fitAtViewportWidth();
     }
     refittingView = outer;
+}
+
+// The refit for a change of the view's own geometry, which the scroll area
+// answers with its full layout.
+void LumBubbleBrowserView::reframingRefit()
+{
+    const LumBubbleBrowserView* const outer = reframingView;
+    reframingView = this;
+    refit();
+    reframingView = outer;
 }
 
 // Lays the history out at the viewport's size and brings the scroll range up
@@ -97,8 +124,52 @@ bool LumBubbleBrowserView::fitAtViewportWidth()
 // maximum is current when we scroll to it right after a refit.
 void LumBubbleBrowserView::updateScrollRange()
 {
+    if (setScrollRangeDirectly())
+        return;
     QEvent request(QEvent::LayoutRequest);
     QCoreApplication::sendEvent(this, &request);
+}
+
+// The scroll area's layout places the bars and the viewport, which costs the
+// bars' size hints (slow under a style sheet), and then sizes the widget and
+// sets the range. While the bars stay as they are, the viewport keeps its size
+// and only the second half can change: that is done here, to the same result.
+// False, with nothing changed, wherever the full layout could differ.
+bool LumBubbleBrowserView::setScrollRangeDirectly()
+{
+    if (reframingView == this || !widgetResizable() || widget() != historyWidget
+        || verticalScrollBarPolicy() != Qt::ScrollBarAsNeeded || horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn
+        || isRightToLeft() || !viewportMargins().isNull()
+        || hasFlag(this, FullScrollLayoutProperty))
+        return false;
+    QScrollBar* vertical = verticalScrollBar();
+    QScrollBar* horizontal = horizontalScrollBar();
+    if (horizontal->isVisibleTo(this) || horizontal->minimum() != 0 || horizontal->maximum() != 0)
+        return false;
+    // The viewport must be where the last layout put it, beside the bar if
+    // that is shown.
+    const QSize port = viewport()->size();
+    const QSize area = contentsRect().size();
+    const bool barShown = vertical->isVisibleTo(this);
+    const int barExtent = barShown && vertical->parentWidget() ? vertical->parentWidget()->width() : 0;
+    if (port.height() != area.height() || port.width() + barExtent != area.width())
+        return false;
+    // The widget fills the viewport, grows with its minimum height and needs
+    // the bar exactly when that is taller than the viewport.
+    const QSize minimum = historyWidget->minimumSize();
+    const QSize maximum = historyWidget->maximumSize();
+    const int height = qMax(port.height(), minimum.height());
+    if (minimum.width() > port.width() || maximum.width() < port.width() || maximum.height() < height
+        || (minimum.height() > port.height()) != barShown)
+        return false;
+    historyWidget->resize(port.width(), height);
+    vertical->setRange(0, height - port.height());
+    vertical->setPageStep(port.height());
+    horizontal->setPageStep(port.width());
+    // A range that shrank under the value moved the value, and the scroll
+    // area the widget with it; this covers a widget that was elsewhere.
+    historyWidget->move(-horizontal->value(), -vertical->value());
+    return true;
 }
 
 void LumBubbleBrowserView::repaintHistory()
@@ -301,7 +372,7 @@ void LumBubbleBrowserView::linkClickEvent(const QString&, bool)
 
 void LumBubbleBrowserView::resizeEvent(QResizeEvent* e)
 {
-    refit();
+    reframingRefit();
     repaintHistory();
     syncScrollState();
     QScrollArea::resizeEvent(e);
@@ -309,7 +380,7 @@ void LumBubbleBrowserView::resizeEvent(QResizeEvent* e)
 
 void LumBubbleBrowserView::showEvent(QShowEvent* e)
 {
-    refit();
+    reframingRefit();
     repaintHistory();
     QWidget::showEvent(e);
 }
