@@ -83,6 +83,7 @@ private slots:
     void freedAfterThePaint();
     void waitingIsBounded();
     void entriesGoneBeforeTheirLayouts();
+    void nothingWaitsOutsideAPaint();
 };
 
 void TestLayoutDisposal::initTestCase()
@@ -194,6 +195,35 @@ void TestLayoutDisposal::entriesGoneBeforeTheirLayouts()
     QVERIFY(LumBubbleLayoutDisposal::pendingCount() > 0);
     view.reset();
     QVERIFY(LumBubbleLayoutDisposal::pendingCount() > 0);
+    QCOMPARE(settled(), 0);
+}
+
+// Layouts released outside a paint are freed at once: while a long history
+// loads, the layouts the retention lets go of would otherwise pile up to the
+// limit and raise the peak of memory for nothing.
+void TestLayoutDisposal::nothingWaitsOutsideAPaint()
+{
+    LumBubbleLayoutRetention::setCapacity(4);
+    LumBubbleBrowserView view;
+    view.resize(400, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCOMPARE(settled(), 0);
+    const int before = LumBubbleLayoutRetention::listedCount();
+    fill(view, 120);
+    // Far more entries were laid out than may keep a layout, so many were
+    // released, and none of them waits.
+    QVERIFY(LumBubbleLayoutRetention::listedCount() <= 4);
+    QVERIFY(before <= 4);
+    QCOMPARE(LumBubbleLayoutDisposal::pendingCount(), 0);
+    view.resize(300, 300);
+    view.getContentHeight();
+    QCOMPARE(LumBubbleLayoutDisposal::pendingCount(), 0);
+    // A paint that brings released entries back still leaves its releases for
+    // after it.
+    QVector<int> pendingAfterPaint;
+    pages(view, &pendingAfterPaint);
+    QVERIFY(std::any_of(pendingAfterPaint.begin(), pendingAfterPaint.end(), [](int n) { return n > 0; }));
     QCOMPARE(settled(), 0);
 }
 

@@ -24,6 +24,7 @@ struct Pending {
     int limit = LumBubbleLayoutDisposal::DefaultPendingLimit;
     bool scheduled = false;
     bool exitHooked = false;
+    int paintings = 0;
 };
 
 Pending& pending()
@@ -47,7 +48,7 @@ void keep(Batch&& batch)
         return;
     Pending& p = pending();
     QCoreApplication* application = QCoreApplication::instance();
-    if (!application || p.limit == 0) {
+    if (!application || p.limit == 0 || p.paintings == 0) {
         LumBubbleLine::deleteAll(batch.lines, batch.textLayouts);
         return;
     }
@@ -83,6 +84,16 @@ void LumBubbleLayoutDisposal::dispose(QTextLayout* textLayout)
     Batch batch;
     batch.textLayouts.push_back(textLayout);
     keep(std::move(batch));
+}
+
+LumBubbleLayoutDisposal::Painting::Painting()
+{
+    ++pending().paintings;
+}
+
+LumBubbleLayoutDisposal::Painting::~Painting()
+{
+    --pending().paintings;
 }
 
 void LumBubbleLayoutDisposal::freeAll()

@@ -1,12 +1,14 @@
 #pragma once
-// Layouts that items let go of, freed once the event that released them is
-// over rather than inside it: a paint that brings a page of entries in lets
-// the retention release as many, and freeing their lines, pieces and text
+// Layouts that items let go of during a paint, freed once the paint is over
+// rather than inside it: a paint that brings a page of entries in lets the
+// retention release as many, and freeing their lines, pieces and text
 // layouts there would lengthen the frame by as much again. What is handed
-// over is freed from the event loop, in the order the item would have freed
-// it (text layouts, then lines); past PendingLimit objects the oldest go at
-// once, so the memory waiting stays bounded. Without an application there is
-// no event loop to wait for, and everything is freed at once.
+// over inside a Painting scope is freed from the event loop, in the order
+// the item would have freed it (text layouts, then lines); past PendingLimit
+// objects the oldest go at once, so the memory waiting stays bounded.
+// Outside a paint (loading, a relayout) nothing waits for a frame, so
+// waiting would only raise the peak of memory: everything is freed at once,
+// as it is without an application.
 //
 // GUI thread only, like the items.
 
@@ -31,4 +33,13 @@ public:
 
     // Some pages of released entries: a long jump's worth.
     static constexpr int DefaultPendingLimit = 16384;
+
+    // While one lives, layouts handed over wait for the event loop.
+    class Painting {
+    public:
+        Painting();
+        ~Painting();
+        Painting(const Painting&) = delete;
+        Painting& operator=(const Painting&) = delete;
+    };
 };

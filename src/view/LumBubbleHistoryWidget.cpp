@@ -4,6 +4,7 @@
 #include "LumBubbleCopyFormats.h"
 #include "LumBubbleFileStamp.h"
 #include "LumBubbleImageCache.h"
+#include "LumBubbleLayoutDisposal.h"
 #include "LumBubbleLink.h"
 #include "LumUiBase.h"
 #include "MultiLang.h"
@@ -523,6 +524,8 @@ void LumBubbleHistoryWidget::paintEvent(QPaintEvent* e)
     // lays the history out for it, and this paint shows the result.
     honourDeferredRelayout();
     CallingOut out(*this);
+    // Layouts this paint releases are freed after it.
+    LumBubbleLayoutDisposal::Painting painting;
     fitHeight(withBottomBand(relayoutForView(width()), bottomHeight));
     scheduleIdleLayout();
     QPainter painter(this);
