@@ -416,6 +416,22 @@ void tst_IncrementalRelayout::topEntryStaysOnScreen()
     // And it is where a synchronous relayout puts it, seen from the same entry.
     plain.resize(width, ViewHeight);
     QCOMPARE(historyOf(stepped).entryTop(before.index), historyOf(plain).entryTop(before.index));
+
+    // Finished at once by a call that needs exact heights, the entry stays
+    // where it was too, and the view ends where the idle steps took it.
+    ClickView atOnce;
+    ClickView unused;
+    makePair(atOnce, unused, DefaultEntries, mix, scrollAt);
+    QCOMPARE(anchorOf(atOnce).index, before.index);
+    atOnce.resize(width, ViewHeight);
+    atOnce.viewport()->repaint();
+    QVERIFY(historyOf(atOnce).layoutPending());
+    atOnce.getContentHeight();
+    QVERIFY(!historyOf(atOnce).layoutPending());
+    const Anchor finished = anchorOf(atOnce);
+    QCOMPARE(finished.index, before.index);
+    QCOMPARE(finished.screenY, before.screenY);
+    QCOMPARE(atOnce.verticalScrollBar()->value(), stepped.verticalScrollBar()->value());
 }
 
 void tst_IncrementalRelayout::firstPaintLaysOutOnlyTheBand_data()
