@@ -663,29 +663,40 @@ void LumBubbleHistory::selectInSpan(int index, bool whole, bool clear, RangeSele
 void LumBubbleHistory::coverWholly(int begin, int end, const RangeSelection* last, bool defer,
                                     RangeSelection& next)
 {
-    // Runs of items that may wait are noted as one.
+    if (begin >= end)
+        return;
+    auto held = [&](int i) { return last && ((i >= last->spanBegin && i < last->spanEnd) || watched.contains(i)); };
+    if (!defer) {
+        for (int i = begin; i < end; ++i)
+            selectInSpan(i, true, held(i), next);
+        return;
+    }
+    // Visited now: what may hold a selection, and what may not wait; the
+    // runs between them are only noted.
+    std::vector<int> visit;
+    if (last) {
+        for (int i = std::max(begin, last->spanBegin); i < std::min(end, last->spanEnd); ++i)
+            visit.push_back(i);
+    }
+    for (const LumBubbleIndexSet* set : {&watched, &unlaid}) {
+        const std::vector<int>& values = set->values();
+        for (auto i = std::lower_bound(values.begin(), values.end(), begin); i != values.end() && *i < end; ++i)
+            visit.push_back(*i);
+    }
+    for (const int open : {openMessageListed ? indexOf(openMessage.get()) : -1,
+                           openSystemInfoListed ? indexOf(openSystemInfo.get()) : -1}) {
+        if (open >= begin && open < end)
+            visit.push_back(open);
+    }
+    std::sort(visit.begin(), visit.end());
+    visit.erase(std::unique(visit.begin(), visit.end()), visit.end());
     int waiting = begin;
-    for (int i = begin; i < end; ++i) {
-        const bool held = last && ((i >= last->spanBegin && i < last->spanEnd) || watched.contains(i));
-        if (defer && !held && mayDefer(i))
-            continue;
-        if (defer)
-            deferred.add(waiting, i);
-        selectInSpan(i, true, held, next);
+    for (int i : visit) {
+        deferred.add(waiting, i);
+        selectInSpan(i, true, held(i), next);
         waiting = i + 1;
     }
-    if (defer)
-        deferred.add(waiting, end);
-}
-
-bool LumBubbleHistory::mayDefer(int index) const
-{
-    // Not laid out yet, a first layout would give it the lines the drag did
-    // not see; open ones grow, and are laid out again, as blocks come.
-    // Watched ones never wait: every pass visits them.
-    const ILumBubbleItem* item = items[index].get();
-    return item != openMessage.get() && item != openSystemInfo.get() && !unlaid.contains(index)
-        && !watched.contains(index);
+    deferred.add(waiting, end);
 }
 
 bool LumBubbleHistory::takeDeferred(int index)
@@ -759,16 +770,34 @@ void LumBubbleHistory::clearLeaving(int begin, int end)
 
 void LumBubbleHistory::clearSelectedItems()
 {
-    // Those waiting for their marking hold nothing.
-    auto run = deferred.values().begin();
-    const auto runsEnd = deferred.values().end();
-    for (int i : LumBubbleIndexSet::united(touched, watched)) {
-        while (run != runsEnd && run->second <= i)
+    // Those waiting for their marking hold nothing: their runs are passed
+    // over whole. The others are gathered first, as a control told of its
+    // selection may get its host to change what is selected.
+    const std::vector<int>& a = touched.values();
+    const std::vector<int>& b = watched.values();
+    const std::vector<LumBubbleIndexRanges::Run>& runs = deferred.values();
+    auto ai = a.begin();
+    auto bi = b.begin();
+    auto run = runs.begin();
+    std::vector<int> holding;
+    while (ai != a.end() || bi != b.end()) {
+        const int i = bi == b.end() || (ai != a.end() && *ai < *bi) ? *ai : *bi;
+        while (run != runs.end() && run->second <= i)
             ++run;
-        if (run == runsEnd || i < run->first)
-            clearItem(i);
+        if (run != runs.end() && run->first <= i) {
+            ai = std::lower_bound(ai, a.end(), run->second);
+            bi = std::lower_bound(bi, b.end(), run->second);
+            continue;
+        }
+        if (ai != a.end() && *ai == i)
+            ++ai;
+        if (bi != b.end() && *bi == i)
+            ++bi;
+        holding.push_back(i);
     }
     deferred.clear();
+    for (int i : holding)
+        clearItem(i);
 }
 
 void LumBubbleHistory::keepExactRects(int index, RangeSelection& next) const

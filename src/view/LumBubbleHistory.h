@@ -247,11 +247,12 @@ private:
     // The items [begin, end), newly covered wholly. Those that may hold a
     // selection are cleared first: with the `last` pass, those of its span
     // and watched ones; without, none (all were cleared). With `defer`,
-    // those that may wait are only noted.
+    // those that may wait are only noted: not those that may hold a
+    // selection, nor those whose geometry or content may change without a
+    // call that marks them first (watched ones, which every pass visits;
+    // ones not laid out yet, whose first layout would give them lines the
+    // drag did not see; the open ones, which grow as blocks come).
     void coverWholly(int begin, int end, const RangeSelection* last, bool defer, RangeSelection& next);
-    // Whether a wholly covered item may wait for its marking: one whose
-    // geometry and content change only through calls that mark it first.
-    bool mayDefer(int index) const;
     // An end of the span that waited for its marking holds nothing: it is
     // selected without being cleared.
     bool takeDeferred(int index);
