@@ -729,6 +729,12 @@ void LumBubbleHistory::resolveDeferred(int begin, int end)
                      [](const std::pair<int, QRect>& x, const std::pair<int, QRect>& y) { return x.first < y.first; });
 }
 
+void LumBubbleHistory::resolveDeferredAt(int index)
+{
+    if (!deferred.empty() && deferred.contains(index))
+        resolveDeferred(index, index + 1);
+}
+
 void LumBubbleHistory::resolveDeferredSelection()
 {
     resolveDeferred(0, std::numeric_limits<int>::max());
@@ -997,11 +1003,12 @@ bool LumBubbleHistory::hasSelection() const
 
 QMimeData* LumBubbleHistory::selectedMimeData()
 {
-    resolveDeferredSelection();
     LumBubbleCopyWriter writer;
     bool copied = false;
     // As in selectedDocumentMimeData(), insertion for insertion.
     for (int i : LumBubbleIndexSet::united(touched, watched)) {
+        // Marked as it is copied: one visit to each item, not two.
+        resolveDeferredAt(i);
         const bool separated = copied;
         if (separated)
             writer.insertSeparator(ItemSeparator);

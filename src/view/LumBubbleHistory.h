@@ -258,6 +258,7 @@ private:
     bool takeDeferred(int index);
     // Marks the waiting items among [begin, end).
     void resolveDeferred(int begin, int end);
+    void resolveDeferredAt(int index);
     void clearItem(int index);
     // Clears the items [begin, end) that hold a selection; those that waited
     // for their marking are forgotten.
