@@ -20,7 +20,11 @@
 #include "MouseEvents.h"
 #include "SelectionConversation.h"
 
+#include <QDeadlineTimer>
+#include <QImage>
 #include <QMenu>
+#include <QMimeData>
+#include <QPainter>
 #include <QScrollArea>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -47,6 +51,10 @@ constexpr int Thousandths = 1000;
 constexpr int GridStepX = 13;
 constexpr int GridStepY = 5;
 constexpr int LargeCapacity = 100000;
+// Deferred marking: the band a paint shows, and the long history a drag
+// covers.
+constexpr int PaintedBand = 300;
+constexpr int LongHistory = 10000;
 
 // What every entry copies, in list order.
 QStringList copies(LumBubbleHistory& h)
@@ -166,6 +174,45 @@ void releaseEveryLayout()
     LumBubbleLayoutRetention::setCapacity(LargeCapacity);
 }
 
+// Every format of the history's copy, with its bytes.
+QStringList mimeBytes(LumBubbleHistory& h)
+{
+    const std::unique_ptr<QMimeData> mime(h.selectedMimeData());
+    QStringList out;
+    for (const QString& format : mime->formats())
+        out << format + QLatin1Char(' ') + QString::fromLatin1(mime->data(format).toHex());
+    return out;
+}
+
+// The band from `top` down, as the history paints it.
+QImage paintedBand(LumBubbleHistory& h, int width, int top)
+{
+    QImage image(width, PaintedBand, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.translate(0, -top);
+    h.paint(&painter, top, top + PaintedBand);
+    painter.end();
+    return image;
+}
+
+// Two histories with the same conversation and the same calls: one marks
+// what a drag covers as it goes, the other leaves it for later.
+struct Twins {
+    Twins()
+        : eager(Width)
+        , deferred(Width)
+    {
+        deferred.history.setDeferredWholeSelection(true);
+    }
+
+    Fixture eager;
+    Fixture deferred;
+    std::vector<QRect> eagerRects;
+    std::vector<QRect> deferredRects;
+    QPoint press;
+};
+
 } // namespace
 
 class tst_DragSelection : public QObject {
@@ -180,6 +227,10 @@ private Q_SLOTS:
     void releaseAtTheLastPointRepeatsNothing();
     void rightClick_data();
     void rightClick();
+    void deferredMarkingEqualsEager_data();
+    void deferredMarkingEqualsEager();
+    void deferredMoveVisitsOnlyItsEnds_data();
+    void deferredMoveVisitsOnlyItsEnds();
 };
 
 void tst_DragSelection::cleanup()
@@ -429,6 +480,153 @@ void tst_DragSelection::rightClick()
     lumtest::sendMouse(widget, QEvent::MouseButtonRelease, p, Qt::RightButton, Qt::NoButton);
     QCOMPARE(shown, menu ? 1 : 0);
     QCOMPARE(h.hasSelection(), menu);
+}
+
+void tst_DragSelection::deferredMarkingEqualsEager_data()
+{
+    QTest::addColumn<QString>("sequence");
+
+    // "p:x,y" the press, "m:x,y" a drag's move, "s:x,y" an exact selection,
+    // "w:x,y" a word selection, "paint:y" a band painted from y, "copy" a
+    // copy, "click" right clicks all over, "clear" clearing; "band" a
+    // relayout at the other width of only a band, "step" one item of the
+    // pending work, "complete" the rest; anything else changes the list as
+    // in movesEqualOneSelection. Positions in thousandths.
+    QTest::newRow("select-all, painted in the middle, then copied")
+        << "p:0,0 m:500,300 m:1000,700 m:1000,1000 paint:400 copy";
+    QTest::newRow("painted between moves") << "p:50,10 m:400,400 paint:200 m:900,900 paint:700 m:300,600 click";
+    QTest::newRow("right click before anything was painted") << "p:0,0 m:1000,1000 click copy";
+    QTest::newRow("shrinking back past painted entries") << "p:10,5 m:900,990 paint:500 m:500,100 copy click";
+    QTest::newRow("reversing past the press point") << "p:500,500 m:900,900 m:100,50 paint:0 copy";
+    QTest::newRow("first entry removed while covered") << "p:0,0 m:900,900 drop-first m:900,950 copy";
+    QTest::newRow("second entry removed while covered") << "p:0,0 m:900,900 drop-second click";
+    QTest::newRow("open message taken off and listed again")
+        << "p:0,0 m:900,900 drop-first list-open-again m:1000,1000 copy";
+    QTest::newRow("open message grows while covered") << "p:0,0 m:1000,1000 grow-open paint:0 copy";
+    QTest::newRow("entries prepended and appended") << "p:0,20 m:800,800 prepend append m:900,900 click copy";
+    QTest::newRow("another width while covered") << "p:0,0 m:800,800 other-width m:900,900 paint:100 copy";
+    QTest::newRow("another width, laid out a band at a time")
+        << "p:0,0 m:1000,1000 band step step paint:0 step m:1000,990 complete copy";
+    QTest::newRow("word selection after a drag") << "p:0,0 m:900,900 w:300,500 copy";
+    QTest::newRow("exact selection after a drag") << "p:0,0 m:900,900 s:100,950 click copy";
+    QTest::newRow("cleared, then dragged again") << "p:0,0 m:1000,1000 clear p:200,300 m:600,600 paint:300 copy";
+    QTest::newRow("cleared without anything marked") << "p:0,0 m:1000,1000 clear copy";
+}
+
+void tst_DragSelection::deferredMarkingEqualsEager()
+{
+    QFETCH(QString, sequence);
+
+    Twins t;
+    for (const QString& op : sequence.split(QLatin1Char(' '))) {
+        const QString kind = op.section(QLatin1Char(':'), 0, 0);
+        for (Fixture* f : {&t.eager, &t.deferred}) {
+            LumBubbleHistory& h = f->history;
+            std::vector<QRect>& rects = f == &t.eager ? t.eagerRects : t.deferredRects;
+            if (kind == QLatin1String("p")) {
+                t.press = t.eager.at(op);
+            } else if (kind == QLatin1String("m") || kind == QLatin1String("s")) {
+                rects.clear();
+                if (kind == QLatin1String("m"))
+                    h.selectDragRange(t.press, f->at(op), rects);
+                else
+                    h.selectRange(t.press, f->at(op), rects);
+            } else if (kind == QLatin1String("w")) {
+                h.selectWordAt(f->at(op));
+            } else if (kind == QLatin1String("clear")) {
+                h.clearSelection();
+                rects.clear();
+            } else if (kind == QLatin1String("band")) {
+                h.setIncrementalRelayout(true);
+                f->width = OtherWidth;
+                h.relayoutBand(OtherWidth, 0, PaintedBand);
+            } else if (kind == QLatin1String("step")) {
+                h.layOutPending(QDeadlineTimer(0));
+            } else if (kind == QLatin1String("complete")) {
+                h.completeLayout();
+            } else if (kind != QLatin1String("paint") && kind != QLatin1String("copy")
+                       && kind != QLatin1String("click")) {
+                QVERIFY2(f->change(op), qPrintable(op));
+            }
+        }
+        if (kind == QLatin1String("paint")) {
+            const int top = int(qint64(t.eager.history.contentHeight()) * op.mid(6).toInt() / Thousandths);
+            QCOMPARE(t.deferred.history.contentHeight(), t.eager.history.contentHeight());
+            const QImage expected = paintedBand(t.eager.history, t.eager.width, top);
+            QVERIFY2(paintedBand(t.deferred.history, t.deferred.width, top) == expected, qPrintable(op));
+        } else if (kind == QLatin1String("copy")) {
+            QCOMPARE(mimeBytes(t.deferred.history), mimeBytes(t.eager.history));
+        } else if (kind == QLatin1String("click")) {
+            const int height = t.eager.history.contentHeight();
+            for (int y = -GridStepY; y < height + GridStepY; y += GridStepY) {
+                for (int x = -GridStepX; x < t.eager.width + GridStepX; x += GridStepX) {
+                    const QPoint p(x, y);
+                    QVERIFY2(t.deferred.history.dragRectsContain(t.deferredRects, p)
+                                 == t.eager.history.dragRectsContain(t.eagerRects, p),
+                             qPrintable(QStringLiteral("right click at (%1, %2)").arg(x).arg(y)));
+                }
+            }
+        }
+    }
+
+    // Once marked, every block holds what the eager marking left.
+    t.deferred.history.resolveDeferredSelection();
+    QCOMPARE(t.deferred.conversation.state(), t.eager.conversation.state());
+    QCOMPARE(copies(t.deferred.history), copies(t.eager.history));
+    QCOMPARE(t.deferred.history.hasSelection(), t.eager.history.hasSelection());
+}
+
+void tst_DragSelection::deferredMoveVisitsOnlyItsEnds_data()
+{
+    QTest::addColumn<bool>("deferred");
+    QTest::addColumn<int>("pressEntry");
+    // The entries each move ends in, and how many entries it visits.
+    QTest::addColumn<QList<int>>("moves");
+    QTest::addColumn<QList<int>>("visits");
+
+    const int last = LongHistory - 1;
+    const int middle = LongHistory / 2;
+    // The first move selects its two ends. A later one selects the end at
+    // the press again (its part depends on both points) and changes the old
+    // end (now covered wholly, or left) and the new one.
+    QTest::newRow("growing over the whole history") << true << 0 << QList<int>{middle, last} << QList<int>{2, 3};
+    QTest::newRow("shrinking back") << true << 0 << QList<int>{last, middle} << QList<int>{2, 3};
+    QTest::newRow("release where the last move ended") << true << 0 << QList<int>{last, last} << QList<int>{2, 0};
+    QTest::newRow("reversing past the press point") << true << middle << QList<int>{last, 0} << QList<int>{2, 3};
+    // Marking as it goes visits every entry it newly covers as well.
+    QTest::newRow("marking as it goes") << false << 0 << QList<int>{middle, last}
+                                        << QList<int>{2 + (middle - 1), 3 + (last - middle - 1)};
+}
+
+void tst_DragSelection::deferredMoveVisitsOnlyItsEnds()
+{
+    QFETCH(bool, deferred);
+    QFETCH(int, pressEntry);
+    QFETCH(QList<int>, moves);
+    QFETCH(QList<int>, visits);
+
+    LumBubbleHistory h(100);
+    h.setDeferredWholeSelection(deferred);
+    addMessages(h, LongHistory);
+    h.relayout(Width);
+    // A point inside entry i.
+    auto inside = [&h](int i) { return QPoint(40, (h.entryTop(i) + h.entryTop(i + 1)) / 2); };
+
+    const QPoint press = inside(pressEntry);
+    std::vector<QRect> rects;
+    for (int i = 0; i < moves.size(); ++i) {
+        const quint64 before = h.itemSelectionCount();
+        rects.clear();
+        h.selectDragRange(press, inside(moves[i]), rects);
+        QCOMPARE(int(h.itemSelectionCount() - before), visits[i]);
+    }
+
+    // What was left for later is all there in the copy.
+    const std::unique_ptr<QMimeData> mime(h.selectedMimeData());
+    const int from = std::min(pressEntry, moves.last()) + 1;
+    const int to = std::max(pressEntry, moves.last());
+    for (int i : {from, (from + to) / 2, to - 1})
+        QVERIFY2(mime->text().contains(QStringLiteral("message %1, long enough").arg(i)), qPrintable(QString::number(i)));
 }
 
 QTEST_MAIN(tst_DragSelection)

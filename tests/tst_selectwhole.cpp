@@ -7,10 +7,14 @@
 // its first layout.
 
 #include "ILumBubbleItem.h"
+#include "LumBubbleHistory.h"
 #include "LumBubbleLayoutRetention.h"
 #include "MessageTestStyle.h"
 #include "SelectionConversation.h"
 
+#include <QImage>
+#include <QMimeData>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -30,6 +34,10 @@ constexpr int NarrowWidth = 130;
 constexpr int FillerWidth = 300;
 
 enum class Layout { Wide, Narrow, Released, Never };
+// How a history that defers marking is made to mark the entry.
+enum class Need { Paint, Copy };
+// Beyond the last entry's bottom: the drag ends below everything.
+constexpr int BelowAll = 5;
 
 // The block and copy lines of item `index` in a conversation's state, without
 // the index.
@@ -69,6 +77,8 @@ private Q_SLOTS:
     void sameAsDragThroughTheLines();
     void clearedAfterwardsHoldsNothing_data();
     void clearedAfterwardsHoldsNothing();
+    void deferredInHistoryEqualsMarkedAtOnce_data();
+    void deferredInHistoryEqualsMarkedAtOnce();
 
 private:
     QTemporaryDir styleDir;
@@ -186,6 +196,78 @@ void tst_SelectWhole::clearedAfterwardsHoldsNothing()
     item->clearSelection();
     const QStringList state = conversation.state();
     QCOMPARE(stateOf(state, 1), stateOf(state, 0));
+}
+
+void tst_SelectWhole::deferredInHistoryEqualsMarkedAtOnce_data()
+{
+    QTest::addColumn<EntryPlan>("plan");
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<int>("need");
+
+    for (const auto& c : SelectionConversation::edgeCases()) {
+        const QByteArray name = c.first.toUtf8();
+        QTest::newRow(name + ", wide, painted") << c.second << int(Layout::Wide) << int(Need::Paint);
+        QTest::newRow(name + ", narrow, copied") << c.second << int(Layout::Narrow) << int(Need::Copy);
+        // Not laid out by the history yet: it is marked at once.
+        QTest::newRow(name + ", never laid out, copied") << c.second << int(Layout::Never) << int(Need::Copy);
+    }
+}
+
+void tst_SelectWhole::deferredInHistoryEqualsMarkedAtOnce()
+{
+    QFETCH(EntryPlan, plan);
+    QFETCH(int, layout);
+    QFETCH(int, need);
+
+    // The entry between two plain messages, in a history that marks what a
+    // drag covers at once and in one that leaves it until it is needed.
+    EntryPlan filler;
+    filler.content = QStringList{QStringLiteral("t:a plain message around the one that matters")};
+    SelectionConversation atOnce;
+    SelectionConversation later;
+    LumBubbleHistory marking(100);
+    LumBubbleHistory deferring(100);
+    deferring.setDeferredWholeSelection(true);
+    const int width = layout == int(Layout::Narrow) ? NarrowWidth : WideWidth;
+    for (auto pair : {std::make_pair(&atOnce, &marking), std::make_pair(&later, &deferring)}) {
+        pair.first->add(*pair.second, filler);
+        pair.first->add(*pair.second, plan);
+        pair.first->add(*pair.second, filler);
+        if (layout != int(Layout::Never))
+            pair.second->relayout(width);
+    }
+    QCOMPARE(deferring.contentHeight(), marking.contentHeight());
+
+    // From inside the first filler to inside the last, then below them all.
+    const QPoint press(3, deferring.entryTop(0) + deferring.entries()[0]->height() / 2);
+    const QPoint inside(20, deferring.entryTop(2) + deferring.entries()[2]->height() / 2);
+    const QPoint end(width - 1, deferring.contentHeight() + BelowAll);
+    for (const QPoint& to : {inside, end}) {
+        std::vector<QRect> rects;
+        marking.selectDragRange(press, to, rects);
+        rects.clear();
+        deferring.selectDragRange(press, to, rects);
+    }
+
+    if (need == int(Need::Paint)) {
+        const int height = marking.contentHeight();
+        QImage expected(width, height, QImage::Format_ARGB32);
+        QImage painted(width, height, QImage::Format_ARGB32);
+        for (auto pair : {std::make_pair(&expected, &marking), std::make_pair(&painted, &deferring)}) {
+            pair.first->fill(Qt::white);
+            QPainter painter(pair.first);
+            pair.second->paint(&painter, 0, height);
+        }
+        QVERIFY(painted == expected);
+    } else {
+        const std::unique_ptr<QMimeData> expected(marking.selectedMimeData());
+        const std::unique_ptr<QMimeData> copied(deferring.selectedMimeData());
+        QCOMPARE(copied->formats(), expected->formats());
+        for (const QString& format : expected->formats())
+            QCOMPARE(copied->data(format), expected->data(format));
+    }
+    deferring.resolveDeferredSelection();
+    QCOMPARE(later.state(), atOnce.state());
 }
 
 QTEST_MAIN(tst_SelectWhole)

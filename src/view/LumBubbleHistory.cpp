@@ -101,6 +101,8 @@ LumBubbleHistory::LumBubbleHistory(int textScale)
     , openSystemInfoListed(false)
     , openMessageTouched(false)
     , keptValid(false)
+    , deferWhole(false)
+    , selectionVisits(0)
     , incremental(false)
     , pendingCount(0)
     , pendingFrom(0)
@@ -153,6 +155,8 @@ int LumBubbleHistory::relayout(int width)
         return relayoutChanged(width);
     }
 
+    // What waits for its marking is marked by the lines the drag saw.
+    resolveDeferredSelection();
     // Another width: every item, in list order.
     int count = items.size();
     tops.resize(size_t(count) + 1);
@@ -415,6 +419,8 @@ void LumBubbleHistory::paint(QPainter* painter, int top, int bottom, int exposed
     // whose top is not below `bottom`.
     const int begin = int(std::lower_bound(first + 1, tops.end(), top) - (first + 1));
     const int end = int(std::upper_bound(first + begin, first + count, bottom) - first);
+    // Painted items show their selection.
+    resolveDeferred(begin, end);
 
     const std::vector<int> hiding = watched.values();
     auto hidden = hiding.begin();
@@ -450,6 +456,8 @@ void LumBubbleHistory::paint(QPainter* painter, int top, int bottom, int exposed
 
 void LumBubbleHistory::paintWalking(QPainter* painter, int top, int bottom)
 {
+    // Nothing waits once heights are out of order; this only makes sure.
+    resolveDeferredSelection();
     painter->translate(0, topHeight);
     int y = topHeight;
     int i = 0;
@@ -565,10 +573,14 @@ void LumBubbleHistory::selectSpan(const QPoint& a, const QPoint& b, std::vector<
     next.wholeEnd = int(std::upper_bound(first + 1, tops.end(), to.y()) - (first + 1));
     if (next.wholeEnd <= next.wholeBegin)
         next.wholeBegin = next.wholeEnd = next.spanBegin;
+    // Rectangles through every item need every item marked.
+    const bool defer = deferWhole && !exact;
+    if (!defer)
+        resolveDeferredSelection();
     if (keptValid)
-        selectFromKept(next);
+        selectFromKept(next, defer);
     else
-        selectAfresh(next);
+        selectAfresh(next, defer);
     std::stable_sort(next.exactRects.begin(), next.exactRects.end(),
                      [](const std::pair<int, QRect>& x, const std::pair<int, QRect>& y) { return x.first < y.first; });
     touched.assignRange(next.spanBegin, next.spanEnd);
@@ -577,16 +589,18 @@ void LumBubbleHistory::selectSpan(const QPoint& a, const QPoint& b, std::vector<
     spanRects(kept, rects, exact);
 }
 
-void LumBubbleHistory::selectAfresh(RangeSelection& next)
+void LumBubbleHistory::selectAfresh(RangeSelection& next, bool defer)
 {
     // Every item is cleared first; only these can hold anything to clear.
-    for (int i : LumBubbleIndexSet::united(touched, watched))
-        items[i]->clearSelection();
-    for (int i = next.spanBegin; i < next.spanEnd; ++i)
-        selectInSpan(i, i >= next.wholeBegin && i < next.wholeEnd, false, next);
+    clearSelectedItems();
+    for (int i = next.spanBegin; i < next.wholeBegin; ++i)
+        selectInSpan(i, false, false, next);
+    coverWholly(next.wholeBegin, next.wholeEnd, nullptr, defer, next);
+    for (int i = std::max(next.wholeBegin, next.wholeEnd); i < next.spanEnd; ++i)
+        selectInSpan(i, false, false, next);
 }
 
-void LumBubbleHistory::selectFromKept(RangeSelection& next)
+void LumBubbleHistory::selectFromKept(RangeSelection& next, bool defer)
 {
     // What stays covered wholly keeps its state.
     const RangeSelection& last = kept;
@@ -597,15 +611,13 @@ void LumBubbleHistory::selectFromKept(RangeSelection& next)
     const bool samePoints = next.from == last.from && next.to == last.to;
     auto inLastSpan = [&last](int i) { return i >= last.spanBegin && i < last.spanEnd; };
 
-    // Left the span.
-    for (int i = last.spanBegin; i < std::min(last.spanEnd, begin); ++i)
-        items[i]->clearSelection();
-    for (int i = std::max(last.spanBegin, end); i < last.spanEnd; ++i)
-        items[i]->clearSelection();
+    // Left the span; those that waited for their marking hold nothing.
+    clearLeaving(last.spanBegin, std::min(last.spanEnd, begin));
+    clearLeaving(std::max(last.spanBegin, end), last.spanEnd);
     // Every pass clears these, wherever they are.
     for (int i : watched.values()) {
         if ((i < begin || i >= end) && !inLastSpan(i))
-            items[i]->clearSelection();
+            clearItem(i);
     }
     // Selected again through their lines, unless the points are those of the
     // last pass, which left what they would leave.
@@ -615,7 +627,7 @@ void LumBubbleHistory::selectFromKept(RangeSelection& next)
             if (whole)
                 next.exactWhole.insert(i);
         } else {
-            selectInSpan(i, whole, true, next);
+            selectInSpan(i, whole, !takeDeferred(i), next);
         }
     };
     // The ends of the span depend on where the points lie.
@@ -627,11 +639,8 @@ void LumBubbleHistory::selectFromKept(RangeSelection& next)
     // nothing to clear.
     const int keptBegin = std::max(wholeBegin, last.wholeBegin);
     const int keptEnd = std::max(keptBegin, std::min(wholeEnd, last.wholeEnd));
-    auto held = [&](int i) { return inLastSpan(i) || watched.contains(i); };
-    for (int i = wholeBegin; i < std::min(wholeEnd, keptBegin); ++i)
-        selectInSpan(i, true, held(i), next);
-    for (int i = std::max(wholeBegin, keptEnd); i < wholeEnd; ++i)
-        selectInSpan(i, true, held(i), next);
+    coverWholly(wholeBegin, std::min(wholeEnd, keptBegin), &last, defer, next);
+    coverWholly(std::max(wholeBegin, keptEnd), wholeEnd, &last, defer, next);
     // Covered wholly before and now: only what went through its lines.
     for (int i : LumBubbleIndexSet::united(last.exactWhole, watched)) {
         if (i >= keptBegin && i < keptEnd)
@@ -641,6 +650,7 @@ void LumBubbleHistory::selectFromKept(RangeSelection& next)
 
 void LumBubbleHistory::selectInSpan(int index, bool whole, bool clear, RangeSelection& next)
 {
+    ++selectionVisits;
     if (clear)
         items[index]->clearSelection();
     const int top = tops[size_t(index)];
@@ -656,6 +666,152 @@ void LumBubbleHistory::selectInSpan(int index, bool whole, bool clear, RangeSele
     }
     for (const QRect& r : itemRects)
         next.exactRects.emplace_back(index, movedDown(r, top));
+}
+
+void LumBubbleHistory::coverWholly(int begin, int end, const RangeSelection* last, bool defer,
+                                    RangeSelection& next)
+{
+    if (begin >= end)
+        return;
+    auto held = [&](int i) { return last && ((i >= last->spanBegin && i < last->spanEnd) || watched.contains(i)); };
+    if (!defer) {
+        for (int i = begin; i < end; ++i)
+            selectInSpan(i, true, held(i), next);
+        return;
+    }
+    // Visited now: what may hold a selection, and what may not wait; the
+    // runs between them are only noted.
+    std::vector<int> visit;
+    if (last) {
+        for (int i = std::max(begin, last->spanBegin); i < std::min(end, last->spanEnd); ++i)
+            visit.push_back(i);
+    }
+    for (const LumBubbleIndexSet* set : {&watched, &unlaid}) {
+        const std::vector<int>& values = set->values();
+        for (auto i = std::lower_bound(values.begin(), values.end(), begin); i != values.end() && *i < end; ++i)
+            visit.push_back(*i);
+    }
+    for (const int open : {openMessageListed ? indexOf(openMessage.get()) : -1,
+                           openSystemInfoListed ? indexOf(openSystemInfo.get()) : -1}) {
+        if (open >= begin && open < end)
+            visit.push_back(open);
+    }
+    std::sort(visit.begin(), visit.end());
+    visit.erase(std::unique(visit.begin(), visit.end()), visit.end());
+    int waiting = begin;
+    for (int i : visit) {
+        deferred.add(waiting, i);
+        selectInSpan(i, true, held(i), next);
+        waiting = i + 1;
+    }
+    deferred.add(waiting, end);
+}
+
+bool LumBubbleHistory::takeDeferred(int index)
+{
+    if (!deferred.contains(index))
+        return false;
+    std::vector<LumBubbleIndexRanges::Run> taken;
+    deferred.take(index, index + 1, taken);
+    return true;
+}
+
+void LumBubbleHistory::resolveDeferred(int begin, int end)
+{
+    if (deferred.empty())
+        return;
+    std::vector<LumBubbleIndexRanges::Run> runs;
+    deferred.take(begin, end, runs);
+    const size_t given = kept.exactRects.size();
+    for (const auto& run : runs) {
+        for (int i = run.first; i < run.second && i < items.size(); ++i)
+            selectInSpan(i, true, false, kept);
+    }
+    if (kept.exactRects.size() == given)
+        return;
+    // Those that went through their lines after all: the caller of the
+    // pass was not given their rectangles.
+    for (size_t r = given; r < kept.exactRects.size(); ++r)
+        kept.lateRects.push_back(kept.exactRects[r].second);
+    std::stable_sort(kept.exactRects.begin(), kept.exactRects.end(),
+                     [](const std::pair<int, QRect>& x, const std::pair<int, QRect>& y) { return x.first < y.first; });
+}
+
+void LumBubbleHistory::resolveDeferredAt(int index)
+{
+    if (!deferred.empty() && deferred.contains(index))
+        resolveDeferred(index, index + 1);
+}
+
+void LumBubbleHistory::resolveDeferredSelection()
+{
+    resolveDeferred(0, std::numeric_limits<int>::max());
+}
+
+void LumBubbleHistory::setDeferredWholeSelection(bool on)
+{
+    if (!on)
+        resolveDeferredSelection();
+    deferWhole = on;
+}
+
+void LumBubbleHistory::forgetRangeSelection()
+{
+    resolveDeferredSelection();
+    keptValid = false;
+}
+
+void LumBubbleHistory::clearItem(int index)
+{
+    ++selectionVisits;
+    items[index]->clearSelection();
+}
+
+void LumBubbleHistory::clearLeaving(int begin, int end)
+{
+    std::vector<LumBubbleIndexRanges::Run> waited;
+    deferred.take(begin, end, waited);
+    auto run = waited.begin();
+    for (int i = begin; i < end; ++i) {
+        if (run != waited.end() && i == run->first) {
+            i = run->second - 1;
+            ++run;
+            continue;
+        }
+        clearItem(i);
+    }
+}
+
+void LumBubbleHistory::clearSelectedItems()
+{
+    // Those waiting for their marking hold nothing: their runs are passed
+    // over whole. The others are gathered first, as a control told of its
+    // selection may get its host to change what is selected.
+    const std::vector<int>& a = touched.values();
+    const std::vector<int>& b = watched.values();
+    const std::vector<LumBubbleIndexRanges::Run>& runs = deferred.values();
+    auto ai = a.begin();
+    auto bi = b.begin();
+    auto run = runs.begin();
+    std::vector<int> holding;
+    while (ai != a.end() || bi != b.end()) {
+        const int i = bi == b.end() || (ai != a.end() && *ai < *bi) ? *ai : *bi;
+        while (run != runs.end() && run->second <= i)
+            ++run;
+        if (run != runs.end() && run->first <= i) {
+            ai = std::lower_bound(ai, a.end(), run->second);
+            bi = std::lower_bound(bi, b.end(), run->second);
+            continue;
+        }
+        if (ai != a.end() && *ai == i)
+            ++ai;
+        if (bi != b.end() && *bi == i)
+            ++bi;
+        holding.push_back(i);
+    }
+    deferred.clear();
+    for (int i : holding)
+        clearItem(i);
 }
 
 void LumBubbleHistory::keepExactRects(int index, RangeSelection& next) const
@@ -704,6 +860,9 @@ void LumBubbleHistory::spanRects(const RangeSelection& s, std::vector<QRect>& re
 
 bool LumBubbleHistory::dragRectsContain(const std::vector<QRect>& rects, const QPoint& p)
 {
+    // An item's highlight is known once it is marked: one that goes through
+    // its lines may highlight outside its rows.
+    resolveDeferredSelection();
     for (const QRect& r : rects) {
         if (!r.contains(p, false))
             continue;
@@ -712,7 +871,8 @@ bool LumBubbleHistory::dragRectsContain(const std::vector<QRect>& rects, const Q
         if (wholeSelectionAt(p))
             return true;
     }
-    return false;
+    return std::any_of(kept.lateRects.begin(), kept.lateRects.end(),
+                       [&p](const QRect& r) { return r.contains(p, false); });
 }
 
 bool LumBubbleHistory::wholeSelectionAt(const QPoint& p)
@@ -782,7 +942,7 @@ void LumBubbleHistory::selectRangeWalking(const QPoint& from, const QPoint& to, 
     int top = topHeight;
     for (int i = 0; i < items.size(); ++i) {
         const int bottom = saturatedSum(top, items[i]->height());
-        items[i]->clearSelection();
+        clearItem(i);
         if (from.y() < bottom && to.y() >= top) {
             selectItem(i, from, to, rects);
             touched.insert(i);
@@ -802,6 +962,7 @@ void LumBubbleHistory::selectItem(int index, const QPoint& from, const QPoint& t
             top = saturatedSum(top, items[i]->height());
     }
     std::vector<QRect> itemRects;
+    ++selectionVisits;
     items[index]->select(QPoint(from.x(), below(from.y(), top)), QPoint(to.x(), below(to.y(), top)), itemRects);
     for (const QRect& r : itemRects)
         rects.push_back(movedDown(r, top));
@@ -816,6 +977,7 @@ void LumBubbleHistory::selectWordAt(const QPoint& p)
         int top = 0;
         const int i = itemAt(p.y(), top);
         if (i >= 0) {
+            ++selectionVisits;
             items[i]->selectWordAt(p.x(), below(p.y(), top));
             touched.insert(i);
         }
@@ -825,6 +987,7 @@ void LumBubbleHistory::selectWordAt(const QPoint& p)
     for (int i = 0; i < items.size(); ++i) {
         const int bottom = saturatedSum(top, items[i]->height());
         if (top <= p.y() && p.y() < bottom) {
+            ++selectionVisits;
             items[i]->selectWordAt(p.x(), below(p.y(), top));
             touched.insert(i);
         }
@@ -834,8 +997,7 @@ void LumBubbleHistory::selectWordAt(const QPoint& p)
 
 void LumBubbleHistory::clearSelection()
 {
-    for (int i : LumBubbleIndexSet::united(touched, watched))
-        items[i]->clearSelection();
+    clearSelectedItems();
     touched.clear();
     selectionActive = false;
     forgetRangeSelection();
@@ -853,6 +1015,8 @@ QMimeData* LumBubbleHistory::selectedMimeData()
     bool copied = false;
     // As in selectedDocumentMimeData(), insertion for insertion.
     for (int i : LumBubbleIndexSet::united(touched, watched)) {
+        // Marked as it is copied: one visit to each item, not two.
+        resolveDeferredAt(i);
         const bool separated = copied;
         if (separated)
             writer.insertSeparator(ItemSeparator);
@@ -869,6 +1033,7 @@ QMimeData* LumBubbleHistory::selectedMimeData()
 
 QMimeData* LumBubbleHistory::selectedDocumentMimeData()
 {
+    resolveDeferredSelection();
     LumBubbleCopyDocument document;
     QTextCursor cursor(&document);
     bool copied = false;
@@ -908,6 +1073,8 @@ void LumBubbleHistory::clearMessages()
     watched.clear();
     unlaid.clear();
     touched.clear();
+    // Gone with their items: nothing to mark.
+    deferred.clear();
     dropPending();
     heightsChangedFrom(0);
     forgetRangeSelection();
@@ -935,6 +1102,8 @@ bool LumBubbleHistory::clearSecondMessage()
 
 void LumBubbleHistory::unlistAt(int index)
 {
+    // By the positions the drag saw, before they move.
+    resolveDeferredSelection();
     const ILumBubbleItem* item = items[index].get();
     if (item == openMessage.get()) {
         openMessageListed = false;
@@ -973,6 +1142,7 @@ void LumBubbleHistory::listItem(std::shared_ptr<ILumBubbleItem> item, bool appen
 {
     if (!item)
         return;
+    resolveDeferredSelection();
     const int index = append ? items.size() : 0;
     const bool watch = needsWatching(item.get());
     if (!pending.empty()) {

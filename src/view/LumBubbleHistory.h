@@ -17,13 +17,18 @@
 //
 // A range selection is kept, so that the next one (a drag's next move)
 // changes only the items whose part differs; items it covers wholly are
-// marked by selectWhole(), which for messages needs no layout.
+// marked by selectWhole(), which for messages needs no layout. With deferred
+// marking on, a drag does not even visit them: it notes which they are, and
+// each is marked when something needs its state, with the points and the
+// geometry of the drag that covered it (anything that would change that
+// geometry marks them first).
 //
 // With incremental relayout on, a relayout at another width may lay out only
 // the items of a band; the others keep the height of their last layout and
 // are pending until they are laid out in later steps. Once none is pending,
 // every height and top is what a relayout of the whole list gives.
 
+#include "LumBubbleIndexRanges.h"
 #include "LumBubbleIndexSet.h"
 #include "SystemInfoMessageInfo.h"
 
@@ -116,6 +121,19 @@ public:
     void selectWordAt(const QPoint& p);
     void clearSelection();
     bool hasSelection() const;
+    // Off (the default), selectDragRange() marks every item it covers wholly
+    // as it goes. On, it leaves them as they are until their state is needed:
+    // painting them, copying, a right click on the selection, a word
+    // selection, the next drag, a change to the list or its layout. Whatever
+    // is painted, copied or answered is the same either way. Switching it off
+    // marks what waits.
+    void setDeferredWholeSelection(bool on);
+    bool deferredWholeSelection() const { return deferWhole; }
+    // Marks every item that waits for it now.
+    void resolveDeferredSelection();
+    // How many times selection visited an item (to select, mark or clear
+    // it); tests count work with it.
+    quint64 itemSelectionCount() const { return selectionVisits; }
     // A new mime object holding the selection as plain text and HTML; the
     // caller owns it.
     QMimeData* selectedMimeData();
@@ -215,22 +233,50 @@ private:
         // The rectangle given for the others, when there were any.
         bool hasCoarse = false;
         QRect coarse;
+        // The rectangles of deferred items that went through their lines
+        // when they were marked, after the pass had given its own.
+        std::vector<QRect> lateRects;
     };
     void selectSpan(const QPoint& a, const QPoint& b, std::vector<QRect>& rects, bool exact);
     // The two ways to the selection `next` describes: clearing all that may
     // hold a selection, or changing only what differs from `kept`.
-    void selectAfresh(RangeSelection& next);
-    void selectFromKept(RangeSelection& next);
+    // With `defer`, items covered wholly that may wait are only noted.
+    void selectAfresh(RangeSelection& next, bool defer);
+    void selectFromKept(RangeSelection& next, bool defer);
     // Clears the item first when `clear`; `whole` when the drag covers it.
     void selectInSpan(int index, bool whole, bool clear, RangeSelection& next);
+    // The items [begin, end), newly covered wholly. Those that may hold a
+    // selection are cleared first: with the `last` pass, those of its span
+    // and watched ones; without, none (all were cleared). With `defer`,
+    // those that may wait are only noted: not those that may hold a
+    // selection, nor those whose geometry or content may change without a
+    // call that marks them first (watched ones, which every pass visits;
+    // ones not laid out yet, whose first layout would give them lines the
+    // drag did not see; the open ones, which grow as blocks come).
+    void coverWholly(int begin, int end, const RangeSelection* last, bool defer, RangeSelection& next);
+    // An end of the span that waited for its marking holds nothing: it is
+    // selected without being cleared.
+    bool takeDeferred(int index);
+    // Marks the waiting items among [begin, end).
+    void resolveDeferred(int begin, int end);
+    void resolveDeferredAt(int index);
+    void clearItem(int index);
+    // Clears the items [begin, end) that hold a selection; those that waited
+    // for their marking are forgotten.
+    void clearLeaving(int begin, int end);
+    // Clears every item that may hold a selection, and forgets those that
+    // wait.
+    void clearSelectedItems();
     // Keeps the rectangles the last pass gave for the item.
     void keepExactRects(int index, RangeSelection& next) const;
     void spanRects(const RangeSelection& s, std::vector<QRect>& rects, bool exact);
     bool wholeSelectionAt(const QPoint& p);
     int itemTop(int index) const;
-    // The list or what its items show changed: the next range selection
-    // starts afresh.
-    void forgetRangeSelection() { keptValid = false; }
+    // The list or what its items show changed, or is about to: the next
+    // range selection starts afresh, and what waited for its marking is
+    // marked (by the geometry the drag saw: the tops are not brought up to
+    // date before).
+    void forgetRangeSelection();
     void keptItemInserted(int index);
     void keptItemRemoved(int index);
 
@@ -267,6 +313,11 @@ private:
     // `kept` describes the selection the items hold, and the list and its
     // items are as they were then.
     bool keptValid;
+    // Items of the kept selection's whole range waiting to be marked; they
+    // hold no selection yet.
+    bool deferWhole;
+    LumBubbleIndexRanges deferred;
+    quint64 selectionVisits;
 
     // Items laid out at another width than laidOutWidth; none lies before
     // pendingFrom. Empty while nothing is pending.

@@ -127,6 +127,9 @@ LumBubbleHistoryWidget::LumBubbleHistoryWidget(QWidget* parent, int textScale)
     setFocusPolicy(Qt::NoFocus);
 
     bottomHeight = getStyleInt("msg_bubble_bottom_height");
+    // A drag then costs what it changes, not what it covers; every entry is
+    // marked before anything shows or copies it.
+    history.setDeferredWholeSelection(true);
 
     menu = new CusShadowMenu(this);
     menu->setWindowModality(Qt::WindowModal);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <numeric>
 
 void LumBubbleIndexSet::insert(int index)
 {
@@ -37,9 +38,8 @@ void LumBubbleIndexSet::itemRemoved(int index)
 
 void LumBubbleIndexSet::assignRange(int first, int last)
 {
-    indices.clear();
-    for (int i = first; i < last; ++i)
-        indices.push_back(i);
+    indices.resize(size_t(std::max(0, last - first)));
+    std::iota(indices.begin(), indices.end(), first);
 }
 
 std::vector<int> LumBubbleIndexSet::united(const LumBubbleIndexSet& a, const LumBubbleIndexSet& b)
