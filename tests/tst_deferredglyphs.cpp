@@ -96,6 +96,16 @@ public:
     // A conversation like the benchmark's: 5 to 60 words, every tenth
     // message ends with a link, some with an emoji, a few with a picture,
     // about 40 % are the local user's.
+    // Two histories of the same conversation of `count` messages, each with
+    // messages of its own.
+    void fillTwins(LumBubbleHistory& a, LumBubbleHistory& b, int count) const
+    {
+        for (const Content& c : conversation(count)) {
+            a.addItem(message(c), true);
+            b.addItem(message(c), true);
+        }
+    }
+
     std::vector<Content> conversation(int count) const
     {
         std::vector<Content> out;
@@ -369,14 +379,10 @@ void tst_DeferredGlyphs::historyAtNewWidthEqualsFreshOne()
     QFETCH(int, finalWidth);
 
     const Fixture fixture;
-    const std::vector<Content> mix = fixture.conversation(160);
     LumBubbleLayoutRetention::setCapacity(capacity);
     LumBubbleHistory worked(TextScale);
     LumBubbleHistory fresh(TextScale);
-    for (const Content& c : mix) {
-        worked.addItem(fixture.message(c), true);
-        fresh.addItem(fixture.message(c), true);
-    }
+    fixture.fillTwins(worked, fresh, 160);
     worked.relayout(Wide);
     worked.relayout(Narrow);
     worked.relayout(finalWidth);
@@ -453,14 +459,10 @@ void tst_DeferredGlyphs::bandOfAStepwiseRelayoutIsBuiltForThePaint()
     QFETCH(int, bandTop);
 
     const Fixture fixture;
-    const std::vector<Content> mix = fixture.conversation(120);
     LumBubbleLayoutRetention::setCapacity(capacity);
     LumBubbleHistory worked(TextScale);
     LumBubbleHistory fresh(TextScale);
-    for (const Content& c : mix) {
-        worked.addItem(fixture.message(c), true);
-        fresh.addItem(fixture.message(c), true);
-    }
+    fixture.fillTwins(worked, fresh, 120);
     worked.setIncrementalRelayout(true);
     worked.relayout(Wide);
     const int bandBottom = bandTop + BandHeight / 3;
