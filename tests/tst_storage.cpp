@@ -21,6 +21,7 @@
 #include "MessageTestStyle.h"
 #include "MessageText.h"
 
+#include <QDataStream>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -32,6 +33,15 @@
 namespace ms = lumtest::messagestyle;
 
 namespace {
+
+// A colour's model and its components exactly as it keeps them.
+QByteArray storedForm(const QColor& colour)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << colour;
+    return bytes;
+}
 
 using BlockPtr = std::shared_ptr<ILumBubbleBlock>;
 
@@ -477,8 +487,8 @@ void TestStorage::poolKeepsColoursExactly_data()
 {
     QTest::addColumn<QColor>("colour");
     QTest::addColumn<QColor>("close");
-    // What QColor's comparison says: it takes near values of some specs as
-    // equal, and the pool must not.
+    // What QColor's comparison says: it takes near values of some colour
+    // models as equal, and the pool must not.
     QTest::addColumn<bool>("comparesEqual");
 
     QTest::newRow("rgb against another alpha") << QColor(10, 20, 30) << QColor(10, 20, 30, 254) << false;
@@ -502,8 +512,8 @@ void TestStorage::poolKeepsColoursExactly()
     const QColor& kept = LumBubbleStylePool::colour(colour);
     const QColor& keptClose = LumBubbleStylePool::colour(close);
     QVERIFY(&kept != &keptClose);
-    QCOMPARE(kept.spec(), colour.spec());
-    QCOMPARE(keptClose.spec(), close.spec());
+    QCOMPARE(storedForm(kept), storedForm(colour));
+    QCOMPARE(storedForm(keptClose), storedForm(close));
     QCOMPARE(kept.rgba64(), colour.rgba64());
     QCOMPARE(keptClose.rgba64(), close.rgba64());
     QCOMPARE(kept.name(QColor::HexArgb), colour.name(QColor::HexArgb));

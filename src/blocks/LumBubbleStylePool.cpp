@@ -1,6 +1,8 @@
 #include "LumBubbleStylePool.h"
 
+#include <QByteArray>
 #include <QColor>
+#include <QDataStream>
 #include <QFont>
 
 #include <deque>
@@ -27,9 +29,14 @@ std::deque<FontEntry>& fonts()
     return *entries;
 }
 
-std::deque<QColor>& colours()
+struct ColourEntry {
+    QColor colour;
+    QByteArray stored;
+};
+
+std::deque<ColourEntry>& colours()
 {
-    static std::deque<QColor>* const entries = new std::deque<QColor>;
+    static std::deque<ColourEntry>* const entries = new std::deque<ColourEntry>;
     return *entries;
 }
 
@@ -46,31 +53,14 @@ FontEntry& fontEntry(const QFont& font)
     return entries.back();
 }
 
-// Every component as the colour keeps it: the floating-point readings of
-// the integer components are exact, distinct for distinct values.
-bool sameColour(const QColor& a, const QColor& b)
+// The colour's model and every component exactly as the colour keeps them:
+// the form a data stream writes.
+QByteArray storedForm(const QColor& colour)
 {
-    if (a.spec() != b.spec())
-        return false;
-    switch (a.spec()) {
-    case QColor::Rgb:
-        return a.rgba64() == b.rgba64();
-    case QColor::Hsv:
-        return a.hsvHueF() == b.hsvHueF() && a.hsvSaturationF() == b.hsvSaturationF()
-            && a.valueF() == b.valueF() && a.alphaF() == b.alphaF();
-    case QColor::Cmyk:
-        return a.cyanF() == b.cyanF() && a.magentaF() == b.magentaF() && a.yellowF() == b.yellowF()
-            && a.blackF() == b.blackF() && a.alphaF() == b.alphaF();
-    case QColor::Hsl:
-        return a.hslHueF() == b.hslHueF() && a.hslSaturationF() == b.hslSaturationF()
-            && a.lightnessF() == b.lightnessF() && a.alphaF() == b.alphaF();
-    case QColor::ExtendedRgb:
-        return a.redF() == b.redF() && a.greenF() == b.greenF() && a.blueF() == b.blueF()
-            && a.alphaF() == b.alphaF();
-    case QColor::Invalid:
-        return true;
-    }
-    return false;
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << colour;
+    return bytes;
 }
 
 } // namespace
@@ -92,13 +82,14 @@ const QFont& LumBubbleStylePool::underlinedFont(const QFont& font)
 
 const QColor& LumBubbleStylePool::colour(const QColor& colour)
 {
-    std::deque<QColor>& entries = colours();
+    std::deque<ColourEntry>& entries = colours();
+    const QByteArray stored = storedForm(colour);
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        if (sameColour(*it, colour))
-            return *it;
+        if (it->stored == stored)
+            return it->colour;
     }
-    entries.push_back(colour);
-    return entries.back();
+    entries.push_back(ColourEntry{colour, stored});
+    return entries.back().colour;
 }
 
 int LumBubbleStylePool::fontCount()
