@@ -20,9 +20,15 @@ namespace {
 // As the demo and the benchmark set it.
 constexpr int RecheckInterval = 1000;
 
-bool writeAvatar(const QString& path, const QColor& colour)
+// The side of the avatars written first, and of those that replace them: a
+// picture of another size, so that the change shows whatever the clock's
+// resolution.
+constexpr int AvatarSide = 48;
+constexpr int ReplacedSide = 64;
+
+bool writeAvatar(const QString& path, const QColor& colour, int side = AvatarSide)
 {
-    QImage image(48, 48, QImage::Format_ARGB32);
+    QImage image(side, side, QImage::Format_ARGB32);
     image.fill(colour);
     return image.save(path, "PNG");
 }
@@ -52,6 +58,15 @@ void fill(LumBubbleBrowserView& view, const QStringList& avatars, int messages)
         view.insertTextBlock(QStringLiteral("message %1").arg(i), false);
         view.endMessage(QString(), true);
     }
+}
+
+// The view at its test size with `messages` messages, shown and exposed.
+bool showConversation(LumBubbleBrowserView& view, const QStringList& avatars, int messages)
+{
+    view.resize(420, 300);
+    fill(view, avatars, messages);
+    view.show();
+    return QTest::qWaitForWindowExposed(&view);
 }
 
 } // namespace
@@ -111,10 +126,7 @@ void TestAvatarStamp::checksPerPaint()
         QVERIFY(writeAvatar(avatars.last(), colours[i]));
     }
     LumBubbleBrowserView view;
-    view.resize(420, 300);
-    fill(view, avatars, messages);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(showConversation(view, avatars, messages));
 
     LumBubbleBrowserView::setAvatarRecheckInterval(interval);
     QCOMPARE(LumBubbleHistoryWidget::avatarRecheckInterval(), interval);
@@ -147,18 +159,11 @@ void TestAvatarStamp::changedFileShowsAfterItsCheck()
 
     LumBubbleBrowserView::setAvatarRecheckInterval(RecheckInterval);
     LumBubbleBrowserView view;
-    view.resize(420, 300);
-    fill(view, QStringList{avatar}, 3);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(showConversation(view, QStringList{avatar}, 3));
     // Painted, so its file's stamp was taken.
     QVERIFY(shows(view.viewport()->grab().toImage(), before));
 
-    // Another picture of another size, so the change shows whatever the
-    // clock's resolution.
-    QImage larger(64, 64, QImage::Format_ARGB32);
-    larger.fill(after);
-    QVERIFY(larger.save(avatar, "PNG"));
+    QVERIFY(writeAvatar(avatar, after, ReplacedSide));
     // Until the check is due, paints keep the picture they have...
     const QImage stale = view.viewport()->grab().toImage();
     QVERIFY(shows(stale, before));
@@ -177,15 +182,10 @@ void TestAvatarStamp::changedFileShowsAtOnceWithoutInterval()
 
     QCOMPARE(LumBubbleHistoryWidget::avatarRecheckInterval(), 0);
     LumBubbleBrowserView view;
-    view.resize(420, 300);
-    fill(view, QStringList{avatar}, 3);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(showConversation(view, QStringList{avatar}, 3));
     QVERIFY(shows(view.viewport()->grab().toImage(), before));
 
-    QImage larger(64, 64, QImage::Format_ARGB32);
-    larger.fill(after);
-    QVERIFY(larger.save(avatar, "PNG"));
+    QVERIFY(writeAvatar(avatar, after, ReplacedSide));
     // The next paint, with no event loop in between.
     const QImage next = view.viewport()->grab().toImage();
     QVERIFY(shows(next, after));

@@ -80,6 +80,18 @@ void addConversation(LumBubbleBrowserView& view, CallingBackControl& inMessage, 
         addText(view, QStringLiteral("Message number %1 after the controls").arg(i));
 }
 
+// The view at its test size with that conversation, shown, its work done.
+bool showConversation(LumBubbleBrowserView& view, CallingBackControl& inMessage, CallingBackControl& asEntry)
+{
+    view.resize(ViewSize);
+    addConversation(view, inMessage, asEntry);
+    view.show();
+    if (!QTest::qWaitForWindowExposed(&view))
+        return false;
+    settle();
+    return true;
+}
+
 QWidget* historyOf(LumBubbleBrowserView& view)
 {
     return view.widget();
@@ -138,11 +150,7 @@ void tst_Callbacks::requestsFromEveryCallback()
     asEntry.asking = false;
 
     LumBubbleBrowserView view;
-    view.resize(ViewSize);
-    addConversation(view, inMessage, asEntry);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    settle();
+    QVERIFY(showConversation(view, inMessage, asEntry));
     // From here on the controls ask; showing the view is the host's doing.
     inMessage.budget = budget;
     asEntry.budget = budget;
@@ -344,11 +352,7 @@ void tst_Callbacks::requestWhileTheViewGoes()
     asEntry.asking = false;
     {
         LumBubbleBrowserView view;
-        view.resize(ViewSize);
-        addConversation(view, inMessage, asEntry);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        settle();
+        QVERIFY(showConversation(view, inMessage, asEntry));
         QScrollBar* bar = view.verticalScrollBar();
         bar->setValue(bar->maximum() / 2);
         settle();

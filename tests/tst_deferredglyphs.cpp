@@ -238,6 +238,17 @@ void addRows()
     }
 }
 
+// The band of `history` from `top` down, `width` wide, painted on white.
+QImage paintedBand(LumBubbleHistory& history, int width, int top, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.translate(0, -top);
+    history.paint(&p, top, top + height);
+    return image;
+}
+
 } // namespace
 
 class tst_DeferredGlyphs : public QObject {
@@ -392,21 +403,8 @@ void tst_DeferredGlyphs::historyAtNewWidthEqualsFreshOne()
         QCOMPARE(worked.entries()[i]->height(), fresh.entries()[i]->height());
 
     for (int top = 0; top < fresh.contentHeight(); top += BandHeight) {
-        QImage a(finalWidth, BandHeight, QImage::Format_ARGB32_Premultiplied);
-        QImage b(finalWidth, BandHeight, QImage::Format_ARGB32_Premultiplied);
-        a.fill(Qt::white);
-        b.fill(Qt::white);
-        {
-            QPainter p(&a);
-            p.translate(0, -top);
-            worked.paint(&p, top, top + BandHeight);
-        }
-        {
-            QPainter p(&b);
-            p.translate(0, -top);
-            fresh.paint(&p, top, top + BandHeight);
-        }
-        QVERIFY2(a == b, qPrintable(QStringLiteral("band at %1").arg(top)));
+        QVERIFY2(paintedBand(worked, finalWidth, top, BandHeight) == paintedBand(fresh, finalWidth, top, BandHeight),
+                 qPrintable(QStringLiteral("band at %1").arg(top)));
     }
 }
 
@@ -490,21 +488,8 @@ void tst_DeferredGlyphs::bandOfAStepwiseRelayoutIsBuiltForThePaint()
     fresh.relayout(Narrow);
     QCOMPARE(worked.contentHeight(), fresh.contentHeight());
     for (int y = 0; y < fresh.contentHeight(); y += BandHeight) {
-        QImage a(Narrow, BandHeight, QImage::Format_ARGB32_Premultiplied);
-        QImage b(Narrow, BandHeight, QImage::Format_ARGB32_Premultiplied);
-        a.fill(Qt::white);
-        b.fill(Qt::white);
-        {
-            QPainter p(&a);
-            p.translate(0, -y);
-            worked.paint(&p, y, y + BandHeight);
-        }
-        {
-            QPainter p(&b);
-            p.translate(0, -y);
-            fresh.paint(&p, y, y + BandHeight);
-        }
-        QVERIFY2(a == b, qPrintable(QStringLiteral("band at %1").arg(y)));
+        QVERIFY2(paintedBand(worked, Narrow, y, BandHeight) == paintedBand(fresh, Narrow, y, BandHeight),
+                 qPrintable(QStringLiteral("band at %1").arg(y)));
     }
 }
 

@@ -73,6 +73,18 @@ Held heldIn(LumBubbleBrowserView& v, int top, int bottom)
     return out;
 }
 
+// The view at its test size with the conversation, shown, its work done.
+bool showConversation(LumBubbleBrowserView& v)
+{
+    v.resize(ViewWidth, ViewHeight);
+    v.show();
+    if (!QTest::qWaitForWindowExposed(&v))
+        return false;
+    converse(v);
+    settle();
+    return true;
+}
+
 } // namespace
 
 class tst_NextPage : public QObject {
@@ -102,11 +114,7 @@ void tst_NextPage::nextPageIsBuiltWhileIdle()
     QFETCH(int, direction);
 
     LumBubbleBrowserView v;
-    v.resize(ViewWidth, ViewHeight);
-    v.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&v));
-    converse(v);
-    settle();
+    QVERIFY(showConversation(v));
     QScrollBar* bar = v.verticalScrollBar();
     const int page = bar->pageStep();
     QVERIFY(page > 0);
@@ -147,11 +155,7 @@ void tst_NextPage::nextPageIsBuiltWhileIdle()
     bar->setValue(value);
     QCOMPARE(v.viewport()->grab().toImage(), shown);
     LumBubbleBrowserView fresh;
-    fresh.resize(ViewWidth, ViewHeight);
-    fresh.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&fresh));
-    converse(fresh);
-    settle();
+    QVERIFY(showConversation(fresh));
     fresh.verticalScrollBar()->setValue(value + direction * page);
     QCOMPARE(fresh.viewport()->grab().toImage(), next);
 }
@@ -161,11 +165,7 @@ void tst_NextPage::smallCapacityKeepsThePaintedBand()
     // Fewer layouts may be kept than the painted band holds: nothing is
     // built ahead, which would only release what was just built.
     LumBubbleBrowserView v;
-    v.resize(ViewWidth, ViewHeight);
-    v.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&v));
-    converse(v);
-    settle();
+    QVERIFY(showConversation(v));
     QScrollBar* bar = v.verticalScrollBar();
     bar->setValue(bar->maximum() / 2);
     v.viewport()->repaint();
