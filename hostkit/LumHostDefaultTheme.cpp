@@ -62,6 +62,8 @@ const StyleEntry kDefaultTheme[] = {
     stringKey("msg_bubble_event_font_family", "DejaVu Sans", "event font family"),
     intKey("msg_bubble_event_font_size_px", 12, "event font size in pixels at text scale 100"),
     rectKey("msg_bubble_event_text_margin", 24, 6, 24, 6, "space between the event item's edges and its background"),
+    stringKey("msg_bubble_find_color", "#66ffb000",
+              "translucent highlight (#AARRGGBB) of found text; the current match stronger and outlined"),
     stringKey("msg_bubble_hint_bg", ":/lumhost/hint_bg.png",
               "hint background, drawn as a nine-grid over the text (so kept translucent)"),
     rectKey("msg_bubble_hint_bg_border", 6, 6, 6, 6, "nine-grid borders of the hint background"),

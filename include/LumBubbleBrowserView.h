@@ -6,6 +6,7 @@
 #include "SystemInfoMessageInfo.h"
 
 #include <QScrollArea>
+#include <QTextDocument>
 
 #include <cstdint>
 
@@ -56,6 +57,14 @@ public:
 
     void copySelected();
     void updateTextScale(int scale);
+
+    // Finding, as LumBubbleHistoryWidget::findText and the calls after it;
+    // each call that makes a match current scrolls it into view as little
+    // as it takes (not at all when it is shown whole already).
+    int findText(const QString& text, QTextDocument::FindFlags flags = QTextDocument::FindFlags());
+    bool findNext();
+    bool findPrevious();
+    void clearFind();
     // As LumBubbleHistoryWidget::setAvatarRecheckInterval (every history of
     // the process).
     static void setAvatarRecheckInterval(int milliseconds);
@@ -104,6 +113,9 @@ private:
     void updateScrollRange();
     bool setScrollRangeDirectly();
     void repaintHistory();
+    // Scrolls as little as it takes to show the current match whole (its top
+    // when it is taller than the viewport).
+    void scrollToCurrentFind();
     void syncScrollState();
 
     LumBubbleHistoryWidget* historyWidget;

@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QTextDocument>
 #include <QTimer>
 #include <QWidget>
 
@@ -69,6 +70,29 @@ public:
 
     void copySelected();
     void updateTextScale(int scale);
+
+    // Finding. Marks every match of `text` in the text the entries show
+    // (messages' text and links, system information, events, hints; never
+    // across two entries, a line break or a picture) in the style's
+    // "msg_bubble_find_color", honouring FindCaseSensitively and
+    // FindWholeWords (without the first, case is ignored). The newest match
+    // becomes current and is marked more strongly. Returns the number of
+    // matches; an empty text clears. Entries listed later are not searched
+    // until the next call; removed ones take their matches with them.
+    int findText(const QString& text, QTextDocument::FindFlags flags = QTextDocument::FindFlags());
+    // The current match one towards newer entries, or older ones; false, with
+    // nothing changed, when there is none further.
+    bool findNext();
+    bool findPrevious();
+    // Takes the marks away.
+    void clearFind();
+    int findMatchCount() const;
+    // The current match's place among the matches, oldest first (0 is the
+    // oldest); -1 when there is none.
+    int currentFindIndex() const;
+    // The current match's bounding rectangle in the widget's coordinates,
+    // laid out exactly (completeLayout() first); null when there is none.
+    QRect currentFindRect();
 
     // Lays everything out at size.width() (with incremental relayout, what
     // is shown at once and the rest later) and returns the wanted height.

@@ -45,6 +45,9 @@ public:
     // nothing was added since the last clear.
     int selectionStart() const;
     int selectionEnd() const;
+    // The text as shown (a link's text, not its key).
+    QString shownText() const { return text.toString(); }
+    int textLength() const { return text.length(); }
 
 protected:
     // Lays the text out in `colour`: one text layout for the block, one text

@@ -52,3 +52,12 @@ std::unique_ptr<LumBubbleLink> ILumBubbleItem::linkAt(const QPoint&)
 void ILumBubbleItem::hideControls()
 {
 }
+
+QString ILumBubbleItem::searchText() const
+{
+    return QString();
+}
+
+void ILumBubbleItem::searchTextRects(const std::vector<std::pair<int, int>>&, std::vector<std::pair<int, QRect>>&)
+{
+}

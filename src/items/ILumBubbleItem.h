@@ -6,8 +6,10 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QString>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -65,6 +67,15 @@ public:
     // The rectangles select() gives for a drag over the whole item, as laid
     // out now; for items whose selectWhole() left them out.
     virtual void wholeSelectionRects(std::vector<QRect>& rects);
+
+    // Finding. The text the item shows, with a mark where the reading breaks
+    // (LumBubbleSearchText); empty by default, for items that show none.
+    virtual QString searchText() const;
+    // Rectangles over the ranges [start, end) of searchText() (sorted, not
+    // overlapping), as laid out now, in item coordinates, each with the index
+    // of its range, over the full height of their lines; by default none.
+    virtual void searchTextRects(const std::vector<std::pair<int, int>>& ranges,
+                                 std::vector<std::pair<int, QRect>>& rects);
 
 protected:
     const int textScale;

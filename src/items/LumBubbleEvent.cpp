@@ -3,6 +3,7 @@
 #include "LumBubbleEventStyle.h"
 #include "LumBubbleLayoutDisposal.h"
 #include "LumBubbleNineGridCache.h"
+#include "LumBubbleSearchText.h"
 
 #include <QPainter>
 #include <QTextLayout>
@@ -104,4 +105,20 @@ QRectF LumBubbleEvent::backgroundRect() const
 bool LumBubbleEvent::copySelection(LumBubbleCopyWriter&)
 {
     return false;
+}
+
+QString LumBubbleEvent::searchText() const
+{
+    return text;
+}
+
+void LumBubbleEvent::searchTextRects(const std::vector<std::pair<int, int>>& ranges, std::vector<std::pair<int, QRect>>& rects)
+{
+    if (!laidOut)
+        return;
+    if (textLayout)
+        retention.touch();
+    else
+        layOutText(builtWidth);
+    LumBubbleSearchText::layoutRangeRects(*textLayout, ranges, rects);
 }

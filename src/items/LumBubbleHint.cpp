@@ -3,6 +3,7 @@
 #include "LumBubbleHintStyle.h"
 #include "LumBubbleLayoutDisposal.h"
 #include "LumBubbleNineGridCache.h"
+#include "LumBubbleSearchText.h"
 
 #include <QPainter>
 #include <QTextLayout>
@@ -119,4 +120,20 @@ QRectF LumBubbleHint::backgroundRect() const
 bool LumBubbleHint::copySelection(LumBubbleCopyWriter&)
 {
     return false;
+}
+
+QString LumBubbleHint::searchText() const
+{
+    return text;
+}
+
+void LumBubbleHint::searchTextRects(const std::vector<std::pair<int, int>>& ranges, std::vector<std::pair<int, QRect>>& rects)
+{
+    if (!laidOut)
+        return;
+    if (textLayout)
+        retention.touch();
+    else
+        layOutText(builtWidth);
+    LumBubbleSearchText::layoutRangeRects(*textLayout, ranges, rects);
 }

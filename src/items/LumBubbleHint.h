@@ -32,6 +32,10 @@ public:
     int layout(int width) override;
     // The text, then the background over it; nothing before the first layout.
     void paint(QPainter* painter) override;
+    // The text as given.
+    QString searchText() const override;
+    void searchTextRects(const std::vector<std::pair<int, int>>& ranges,
+                         std::vector<std::pair<int, QRect>>& rects) override;
 
     // Where the background goes after the last layout; empty before it.
     QRectF backgroundRect() const;

@@ -9,6 +9,7 @@
 #include "LumBubbleLink.h"
 #include "LumBubbleMessageStyle.h"
 #include "LumBubbleNineGridCache.h"
+#include "LumBubbleSearchText.h"
 #include "LumBubbleSharedStrings.h"
 
 #include <QPaintDevice>
@@ -404,6 +405,22 @@ QPointF LumBubbleMessage::paintBubble(QPainter* painter)
     const QPointF shift(contentOffsetX(), contentOffsetY());
     painter->translate(shift);
     return shift;
+}
+
+// ---- Finding -------------------------------------------------------------
+
+QString LumBubbleMessage::searchText() const
+{
+    return LumBubbleSearchText::textOf(blocks.begin(), blocks.size());
+}
+
+void LumBubbleMessage::searchTextRects(const std::vector<std::pair<int, int>>& ranges,
+                                       std::vector<std::pair<int, QRect>>& rects)
+{
+    ensureLines();
+    // Blocks added after the last layout have no pieces yet.
+    const QPoint o = contentPoint(0, 0);
+    LumBubbleSearchText::rangeRects(blocks.begin(), builtBlocks, heldLines(), ranges, -o, rects);
 }
 
 // ---- Hit testing -------------------------------------------------------------

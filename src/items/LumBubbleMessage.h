@@ -58,6 +58,9 @@ public:
     int layout(int width) override;
     void hideControls() override;
     void paint(QPainter* painter) override;
+    QString searchText() const override;
+    void searchTextRects(const std::vector<std::pair<int, int>>& ranges,
+                         std::vector<std::pair<int, QRect>>& rects) override;
 
     // Gives the block the font of the message's side, then keeps it.
     void addBlock(std::shared_ptr<ILumBubbleBlock> block);

@@ -6,6 +6,7 @@
 #include "LumBubbleLinePiece.h"
 #include "LumBubbleLink.h"
 #include "LumBubbleNineGridCache.h"
+#include "LumBubbleSearchText.h"
 #include "LumBubbleSystemInfoStyle.h"
 #include "LumUiBase.h"
 
@@ -212,6 +213,21 @@ QPointF LumBubbleSystemInfo::paintText(QPainter* painter)
     for (LumBubbleLine* line : lines)
         line->paint(painter);
     return shift;
+}
+
+// ---- Finding -------------------------------------------------------------
+
+QString LumBubbleSystemInfo::searchText() const
+{
+    return LumBubbleSearchText::textOf(blocks.data(), blocks.size());
+}
+
+void LumBubbleSystemInfo::searchTextRects(const std::vector<std::pair<int, int>>& ranges,
+                                          std::vector<std::pair<int, QRect>>& rects)
+{
+    ensureLines();
+    const QPoint o = contentPoint(0, 0);
+    LumBubbleSearchText::rangeRects(blocks.data(), builtBlocks, lines, ranges, -o, rects);
 }
 
 // ---- Hit testing -------------------------------------------------------------

@@ -41,6 +41,9 @@ public:
     int height() const override;
     int layout(int width) override;
     void paint(QPainter* painter) override;
+    QString searchText() const override;
+    void searchTextRects(const std::vector<std::pair<int, int>>& ranges,
+                         std::vector<std::pair<int, QRect>>& rects) override;
 
     // Gives the block the item's font, then keeps it.
     void addBlock(std::shared_ptr<ILumBubbleBlock> block);

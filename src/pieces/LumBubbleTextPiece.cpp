@@ -161,20 +161,37 @@ void LumBubbleTextPiece::draw(QPainter* painter, int lineTop, int lineHeight)
     if (!text || !text->isSelected())
         return;
 
-    int s = std::max(line.textStart(), text->selectionStart());
-    int e = std::min(line.textStart() + line.textLength(), text->selectionEnd());
-    if (s >= e)
-        return;
-    if (bidi != Bidi::LeftToRight) {
-        drawBidiSelection(painter, s, e, lineTop, lineHeight);
-        return;
-    }
-    const int x1 = int(line.cursorToX(&s, QTextLine::Leading));
-    const int x2 = int(line.cursorToX(&e, QTextLine::Leading) - 1.0);
-    drawSelection(painter, QRect(QPoint(x1, lineTop), QPoint(x2, lineTop + lineHeight - 1)));
+    const int s = std::max(line.textStart(), text->selectionStart());
+    const int e = std::min(line.textStart() + line.textLength(), text->selectionEnd());
+    std::vector<QRect> rects;
+    rangeRects(s, e, lineTop, lineHeight, rects);
+    for (const QRect& rect : rects)
+        drawSelection(painter, rect);
 }
 
-void LumBubbleTextPiece::drawBidiSelection(QPainter* painter, int s, int e, int lineTop, int lineHeight)
+void LumBubbleTextPiece::rangeRects(int s, int e, int lineTop, int lineHeight, std::vector<QRect>& rects) const
+{
+    textLineRangeRects(line, bidi == Bidi::LeftToRight, s, e, 0.0, lineTop, lineHeight, rects);
+}
+
+void LumBubbleTextPiece::textLineRangeRects(const QTextLine& line, bool leftToRight, int s, int e, qreal dx,
+                                            int lineTop, int lineHeight, std::vector<QRect>& rects)
+{
+    s = std::max(s, line.textStart());
+    e = std::min(e, line.textStart() + line.textLength());
+    if (s >= e)
+        return;
+    if (!leftToRight) {
+        bidiRangeRects(line, s, e, dx, lineTop, lineHeight, rects);
+        return;
+    }
+    const int x1 = int(line.cursorToX(&s, QTextLine::Leading) + dx);
+    const int x2 = int(line.cursorToX(&e, QTextLine::Leading) + dx - 1.0);
+    rects.push_back(QRect(QPoint(x1, lineTop), QPoint(x2, lineTop + lineHeight - 1)));
+}
+
+void LumBubbleTextPiece::bidiRangeRects(const QTextLine& line, int s, int e, qreal dx, int lineTop,
+                                        int lineHeight, std::vector<QRect>& rects)
 {
     // Each cursor position's glyph cluster, from its leading to its trailing
     // edge; positions inside a cluster are not cursor positions and are
@@ -182,11 +199,11 @@ void LumBubbleTextPiece::drawBidiSelection(QPainter* painter, int s, int e, int 
     std::vector<std::pair<qreal, qreal>> spans;
     for (int i = s; i < e; ++i) {
         int leading = i;
-        const qreal x1 = line.cursorToX(&leading, QTextLine::Leading);
+        const qreal x1 = line.cursorToX(&leading, QTextLine::Leading) + dx;
         if (leading != i)
             continue;
         int trailing = i;
-        const qreal x2 = line.cursorToX(&trailing, QTextLine::Trailing);
+        const qreal x2 = line.cursorToX(&trailing, QTextLine::Trailing) + dx;
         spans.emplace_back(std::min(x1, x2), std::max(x1, x2));
     }
     std::sort(spans.begin(), spans.end());
@@ -201,7 +218,7 @@ void LumBubbleTextPiece::drawBidiSelection(QPainter* painter, int s, int e, int 
         const int x1 = int(lo);
         const int x2 = int(hi - 1.0);
         if (x2 >= x1)
-            drawSelection(painter, QRect(QPoint(x1, lineTop), QPoint(x2, lineTop + lineHeight - 1)));
+            rects.push_back(QRect(QPoint(x1, lineTop), QPoint(x2, lineTop + lineHeight - 1)));
     }
 }
 

@@ -12,7 +12,10 @@
 #include "LumBubbleLinePiece.h"
 
 #include <QColor>
+#include <QRect>
 #include <QTextLine>
+
+#include <vector>
 
 class LumBubbleTextPiece : public LumBubbleLinePiece {
 public:
@@ -49,6 +52,15 @@ public:
     // Pixels that width() leaves out, for a text line that stays wider than
     // the line limit even when laid out at the full width.
     void setTrimmedWidth(int pixels);
+    // Rectangles over the characters [s, e) of the block's text that lie on
+    // this line, as the selection of them is highlighted: over the full
+    // height of the line, one per visual run; none when none lie here.
+    void rangeRects(int s, int e, int lineTop, int lineHeight, std::vector<QRect>& rects) const;
+    // The same for any text line drawn `dx` to the right of its layout's
+    // origin: `leftToRight` when x order is logical order on it (the glyph
+    // clusters are followed otherwise).
+    static void textLineRangeRects(const QTextLine& line, bool leftToRight, int s, int e, qreal dx, int lineTop,
+                                   int lineHeight, std::vector<QRect>& rects);
     void setBidi(Bidi bidi);
     const QTextLine& textLine() const { return line; }
     // The line's glyphs are taken at its first paint (or by takeGlyphs())
@@ -64,9 +76,10 @@ private:
     // xToCursor() leaves one short on every line but a layout's last.
     int cursorAt(int x) const;
     void selectBidiRange(int fromX, int toX);
-    // Highlight of the selected characters [s, e) of a line that is not pure
+    // Rectangles over the characters [s, e) of a line that is not pure
     // left-to-right: the merged extents of their glyph clusters.
-    void drawBidiSelection(QPainter* painter, int s, int e, int lineTop, int lineHeight);
+    static void bidiRangeRects(const QTextLine& line, int s, int e, qreal dx, int lineTop, int lineHeight,
+                               std::vector<QRect>& rects);
 
     QTextLine line;
     LumBubbleGlyphs glyphs;

@@ -352,6 +352,52 @@ void LumBubbleBrowserView::scrollToBottom()
     repaintHistory();
 }
 
+int LumBubbleBrowserView::findText(const QString& text, QTextDocument::FindFlags flags)
+{
+    const int count = historyWidget->findText(text, flags);
+    scrollToCurrentFind();
+    return count;
+}
+
+bool LumBubbleBrowserView::findNext()
+{
+    if (!historyWidget->findNext())
+        return false;
+    scrollToCurrentFind();
+    return true;
+}
+
+bool LumBubbleBrowserView::findPrevious()
+{
+    if (!historyWidget->findPrevious())
+        return false;
+    scrollToCurrentFind();
+    return true;
+}
+
+void LumBubbleBrowserView::clearFind()
+{
+    historyWidget->clearFind();
+}
+
+void LumBubbleBrowserView::scrollToCurrentFind()
+{
+    if (historyWidget->currentFindIndex() < 0)
+        return;
+    completeLayout();
+    const QRect r = historyWidget->currentFindRect();
+    if (r.isNull())
+        return;
+    updateScrollRange();
+    QScrollBar* bar = verticalScrollBar();
+    const int shown = viewport()->height();
+    const int value = bar->value();
+    if (r.top() < value || r.height() > shown)
+        bar->setValue(r.top());
+    else if (qint64(r.bottom()) >= qint64(value) + shown)
+        bar->setValue(r.bottom() - shown + 1);
+}
+
 void LumBubbleBrowserView::setBackgroundImageDecoding(bool on)
 {
     historyWidget->setBackgroundImageDecoding(on);

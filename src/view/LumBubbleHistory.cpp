@@ -8,6 +8,8 @@
 #include "LumBubbleCopyWriter.h"
 #include "LumBubbleEmojiBlock.h"
 #include "LumBubbleEvent.h"
+#include "LumBubbleFindHighlight.h"
+#include "LumBubbleFindResults.h"
 #include "LumBubbleHint.h"
 #include "LumBubbleImageBlock.h"
 #include "LumBubbleInfo.h"
@@ -18,6 +20,7 @@
 #include "LumBubbleNewLineBlock.h"
 #include "LumBubbleSystemInfo.h"
 #include "LumBubbleTextBlock.h"
+#include "LumBubbleTextFinder.h"
 #include "LumUiBase.h"
 
 #include <QColor>
@@ -112,6 +115,88 @@ LumBubbleHistory::LumBubbleHistory(int textScale)
 
 // Releases the list without telling the items: nothing will be painted again.
 LumBubbleHistory::~LumBubbleHistory() = default;
+
+// ---- Finding -----------------------------------------------------------------
+
+int LumBubbleHistory::findText(const QString& text, QTextDocument::FindFlags flags)
+{
+    clearFind();
+    const LumBubbleTextFinder finder(text, flags);
+    if (finder.findsNothing())
+        return 0;
+    found = std::make_unique<LumBubbleFindResults>();
+    foundLook = std::make_unique<LumBubbleFindHighlight>();
+    std::vector<std::pair<int, int>> matches;
+    for (const auto& item : items) {
+        matches.clear();
+        finder.matchesIn(item->searchText(), matches);
+        found->add(item.get(), matches);
+    }
+    found->setCurrent(found->count() - 1);
+    return found->count();
+}
+
+bool LumBubbleHistory::findNext()
+{
+    return found && found->next();
+}
+
+bool LumBubbleHistory::findPrevious()
+{
+    return found && found->previous();
+}
+
+void LumBubbleHistory::clearFind()
+{
+    found.reset();
+    foundLook.reset();
+}
+
+void LumBubbleHistory::setCurrentFind(int index)
+{
+    if (found)
+        found->setCurrent(index);
+}
+
+int LumBubbleHistory::findCount() const
+{
+    return found ? found->count() : 0;
+}
+
+int LumBubbleHistory::currentFind() const
+{
+    return found ? found->current() : -1;
+}
+
+QRect LumBubbleHistory::currentFindRect()
+{
+    if (!found || found->current() < 0)
+        return QRect();
+    const int index = indexOf(found->currentItem());
+    if (index < 0)
+        return QRect();
+    std::vector<std::pair<int, QRect>> rects;
+    items[index]->searchTextRects({found->currentRange()}, rects);
+    QRect around;
+    for (const auto& r : rects)
+        around |= r.second;
+    if (around.isNull())
+        return QRect();
+    updateTops();
+    return movedDown(around, itemTop(index));
+}
+
+void LumBubbleHistory::paintFound(QPainter* painter, ILumBubbleItem* item)
+{
+    std::vector<std::pair<int, int>> ranges;
+    int currentRange = -1;
+    if (!found || !found->rangesOf(item, ranges, currentRange))
+        return;
+    std::vector<std::pair<int, QRect>> rects;
+    // Laid out for the paint that just drew it: nothing is built again.
+    item->searchTextRects(ranges, rects);
+    foundLook->paint(painter, rects, currentRange);
+}
 
 void LumBubbleHistory::updateTextScale(int scale)
 {
@@ -443,8 +528,10 @@ void LumBubbleHistory::paint(QPainter* painter, int top, int bottom, int exposed
         // describe it: paint as before.
         const bool exposed = items.size() != count
             || (tops[size_t(i) + 1] > exposedTop && tops[size_t(i)] < exposedBottom);
-        if (exposed || mayShowControls)
+        if (exposed || mayShowControls) {
             items[i]->paint(painter);
+            paintFound(painter, items[i].get());
+        }
         painter->translate(0, h);
     }
 
@@ -473,6 +560,7 @@ void LumBubbleHistory::paintWalking(QPainter* painter, int top, int bottom)
     for (; i < count && y <= bottom; ++i) {
         const int h = items[i]->height();
         items[i]->paint(painter);
+        paintFound(painter, items[i].get());
         painter->translate(0, h);
         y = saturatedSum(y, h);
     }
@@ -1069,6 +1157,8 @@ void LumBubbleHistory::clearMessages()
     openMessageListed = false;
     openSystemInfoListed = false;
     openMessageTouched = false;
+    if (found)
+        found->clear();
     items.clear();
     watched.clear();
     unlaid.clear();
@@ -1113,6 +1203,8 @@ void LumBubbleHistory::unlistAt(int index)
     }
     if (item == openSystemInfo.get())
         openSystemInfoListed = false;
+    if (found)
+        found->itemRemoved(item);
     items.removeAt(index);
     if (!pending.empty()) {
         if (pending[size_t(index)])

@@ -37,6 +37,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QTextDocument>
 
 #include <limits>
 #include <utility>
@@ -48,6 +49,8 @@ class QMimeData;
 class QPainter;
 class ILumBubbleBlock;
 class ILumBubbleItem;
+class LumBubbleFindHighlight;
+class LumBubbleFindResults;
 class LumBubbleLink;
 class LumBubbleMessage;
 class LumBubbleSystemInfo;
@@ -142,6 +145,27 @@ public:
     // building the document.
     QMimeData* selectedDocumentMimeData();
 
+    // Finding. Every match of `text` in the text the entries listed now show
+    // (LumBubbleTextFinder says what matches); the newest is current. Returns
+    // how many there are; an empty text clears. Entries listed later are not
+    // searched. Painting marks the matches of the items it paints.
+    int findText(const QString& text, QTextDocument::FindFlags flags);
+    // The current match one towards the newest (older); false when there is
+    // none further.
+    bool findNext();
+    bool findPrevious();
+    void clearFind();
+    int findCount() const;
+    // The current match's index in display order, -1 when none.
+    int currentFind() const;
+    // The rectangle around the current match as laid out now, null when
+    // there is none.
+    QRect currentFindRect();
+    // The matches of the last find; null when there is none.
+    const LumBubbleFindResults* findResults() const { return found.get(); }
+    // Makes match `index` current (-1 for none).
+    void setCurrentFind(int index);
+
     // Removing.
     void clearMessages();
     bool clearFirstMessage();
@@ -214,6 +238,8 @@ private:
     void selectRangeWalking(const QPoint& from, const QPoint& to, std::vector<QRect>& rects);
 
     void selectItem(int index, const QPoint& from, const QPoint& to, std::vector<QRect>& rects);
+    // Marks the matches of the item just painted at the painter's origin.
+    void paintFound(QPainter* painter, ILumBubbleItem* item);
 
     // The last range selection over ordered tops, from which the next one
     // starts: its ordered points, the items it touched [spanBegin, spanEnd)
@@ -326,4 +352,9 @@ private:
     int pendingCount;
     int pendingFrom;
     quint64 itemLayouts;
+
+    // The matches of the last find, while there is one; and how they are
+    // marked, read from the style once per find.
+    std::unique_ptr<LumBubbleFindResults> found;
+    std::unique_ptr<LumBubbleFindHighlight> foundLook;
 };

@@ -346,6 +346,57 @@ void LumBubbleHistoryWidget::updateTextScale(int scale)
     history.updateTextScale(scale);
 }
 
+int LumBubbleHistoryWidget::findText(const QString& text, QTextDocument::FindFlags flags)
+{
+    const bool marked = history.findCount() > 0;
+    const int count = history.findText(text, flags);
+    if (marked || count > 0)
+        update();
+    return count;
+}
+
+bool LumBubbleHistoryWidget::findNext()
+{
+    if (!history.findNext())
+        return false;
+    update();
+    return true;
+}
+
+bool LumBubbleHistoryWidget::findPrevious()
+{
+    if (!history.findPrevious())
+        return false;
+    update();
+    return true;
+}
+
+void LumBubbleHistoryWidget::clearFind()
+{
+    const bool marked = history.findCount() > 0;
+    history.clearFind();
+    if (marked)
+        update();
+}
+
+int LumBubbleHistoryWidget::findMatchCount() const
+{
+    return history.findCount();
+}
+
+int LumBubbleHistoryWidget::currentFindIndex() const
+{
+    return history.currentFind();
+}
+
+QRect LumBubbleHistoryWidget::currentFindRect()
+{
+    if (history.currentFind() < 0)
+        return QRect();
+    completeLayout();
+    return history.currentFindRect();
+}
+
 int LumBubbleHistoryWidget::resizeHistory(QSize size)
 {
     if (!history.incrementalRelayout()) {
