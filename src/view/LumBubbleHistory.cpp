@@ -1129,6 +1129,7 @@ void LumBubbleHistory::noteUnlisted(int index)
 
 void LumBubbleHistory::eraseAt(int index)
 {
+    const bool shifted = shiftTops(index, true, 0);
     items.removeAt(index);
     ids.removeAt(index);
     if (!pending.empty()) {
@@ -1144,7 +1145,27 @@ void LumBubbleHistory::eraseAt(int index)
     unlaid.itemRemoved(index);
     touched.itemRemoved(index);
     keptItemRemoved(index);
-    heightsChangedFrom(index);
+    if (!shifted)
+        heightsChangedFrom(index);
+}
+
+bool LumBubbleHistory::shiftTops(int index, bool removing, int height)
+{
+    // Exact only where every top is summed and none saturated or went back.
+    const int count = items.size();
+    if (validTops < count || tops.size() != size_t(count) + 1 || !topsOrdered() || tops[size_t(count)] == INT_MAX)
+        return false;
+    const qint64 change = qint64(height) - (qint64(tops[size_t(index) + 1]) - tops[size_t(index)]);
+    if (height < 0 || qint64(tops[size_t(count)]) + change >= INT_MAX)
+        return false;
+    const auto from = tops.begin() + index + 1;
+    for (auto at = from; at != tops.end(); ++at)
+        *at = int(*at + change);
+    if (removing) {
+        tops.erase(tops.begin() + index);
+        validTops = count - 1;
+    }
+    return true;
 }
 
 // ---- Entries by id -----------------------------------------------------------
@@ -1200,6 +1221,7 @@ bool LumBubbleHistory::replaceEntry(quint64 oldId, quint64 newId)
     eraseAt(newIndex);
     if (newIndex < oldIndex)
         --oldIndex;
+    const bool shifted = shiftTops(oldIndex, false, item->height());
     items[oldIndex] = std::move(item);
     ids.replaceAt(oldIndex, newId);
     if (!pending.empty())
@@ -1214,7 +1236,8 @@ bool LumBubbleHistory::replaceEntry(quint64 oldId, quint64 newId)
     mark(unlaid, !laidOut);
     mark(touched, selected);
     forgetRangeSelection();
-    heightsChangedFrom(std::min(oldIndex, newIndex));
+    if (!shifted)
+        heightsChangedFrom(std::min(oldIndex, newIndex));
     return true;
 }
 

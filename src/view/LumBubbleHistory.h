@@ -55,6 +55,11 @@ class LumBubbleSystemInfo;
 class LumOleControlInterface;
 struct LumBubbleInfo;
 
+// The list of items moves them as bytes, as it may a shared pointer: removing
+// one near the front of a long history then costs a memmove, not a copy of
+// every pointer after it (two atomic operations each).
+Q_DECLARE_TYPEINFO(std::shared_ptr<ILumBubbleItem>, Q_MOVABLE_TYPE);
+
 class LumBubbleHistory {
 public:
     explicit LumBubbleHistory(int textScale);
@@ -235,6 +240,11 @@ private:
     void layOutBand(int top, int bottom);
     // Heights from item `index` on may have changed.
     void heightsChangedFrom(int index) const;
+    // Brings the tops up to date without summing the heights again, where
+    // that gives exactly what summing would: the item at `index` is about to
+    // be removed (`removing`) or to take `height`. False when the tops must
+    // be summed again instead.
+    bool shiftTops(int index, bool removing, int height);
     // Brings the tops up to date with the items' heights.
     void updateTops() const;
     bool topsOrdered() const;
