@@ -5,11 +5,13 @@
 #include "LumOleControlInterface.h"
 #include "SystemInfoMessageInfo.h"
 
+#include <QAbstractItemView>
 #include <QScrollArea>
 #include <QTextDocument>
 
 #include <cstdint>
 
+class QMenu;
 class LumBubbleHistoryWidget;
 
 // The scroll view a host puts into its window to show a conversation. It holds
@@ -58,6 +60,28 @@ public:
     void copySelected();
     void updateTextScale(int scale);
 
+    // Entries by id, as the history widget's (see LumBubbleHistoryWidget).
+    // removeEntry() and replaceEntry() lay the history out again, as the
+    // building calls do.
+    quint64 lastEntryId() const;
+    int entryCount() const;
+    quint64 entryIdAt(int index) const;
+    int entryIndex(quint64 id) const;
+    QString entryText(quint64 id) const;
+    // In the history widget's coordinates.
+    QRect entryRect(quint64 id) const;
+    quint64 entryAt(const QPoint& historyPos) const;
+    bool removeEntry(quint64 id);
+    bool replaceEntry(quint64 oldId, quint64 newId);
+    void selectAll();
+    bool hasSelection() const;
+
+    // Scrolls so that the entry shows as `hint` asks: EnsureVisible scrolls
+    // as little as shows it (its top, when it is taller than the view),
+    // PositionAtTop, PositionAtBottom and PositionAtCenter put it there as
+    // far as the scroll range allows. Does nothing for an id not listed.
+    void scrollToEntry(quint64 id, QAbstractItemView::ScrollHint hint = QAbstractItemView::EnsureVisible);
+
     // Finding, as LumBubbleHistoryWidget::findText and the calls after it;
     // each call that makes a match current scrolls it into view as little
     // as it takes (not at all when it is shown whole already).
@@ -87,6 +111,14 @@ public:
 
 Q_SIGNALS:
     void onAvatarMouseClicked(uint64_t userId);
+    // Once connected, a right click on any entry opens a context menu: this
+    // is emitted first, with the menu (holding Copy, enabled only with a
+    // selection under the click), the entry and the value of the link under
+    // the pointer (a message link's text, a system information link's key;
+    // empty elsewhere), so that the host adds its own actions. The menu is
+    // the library's and goes after it closes. Unconnected, right clicks
+    // behave as they always have.
+    void contextMenuAboutToShow(QMenu* menu, quint64 entryId, const QString& linkValue);
 
 protected:
     // The pointer entered a link (a message link's text with false, a system
@@ -105,6 +137,14 @@ private Q_SLOTS:
     void onBubbleHistoryWidgetUpdate();
 
 private:
+    friend class LumBubbleHistoryWidget;
+    // For the history widget's right click: whether a host is connected to
+    // contextMenuAboutToShow, and the emission.
+    bool wantsContextMenu() const;
+    void announceContextMenu(QMenu* menu, quint64 entryId, const QString& linkValue);
+    // Scrolls the history's `rect` into view as `hint` asks.
+    void scrollRectIntoView(const QRect& rect, QAbstractItemView::ScrollHint hint);
+
     void refit();
     void reframingRefit();
     // Finishes the history's pending layout work, with the scroll range.
@@ -113,8 +153,8 @@ private:
     void updateScrollRange();
     bool setScrollRangeDirectly();
     void repaintHistory();
-    // Scrolls as little as it takes to show the current match whole (its top
-    // when it is taller than the viewport).
+    // Scrolls the current match into view as scrollToEntry() does with
+    // EnsureVisible.
     void scrollToCurrentFind();
     void syncScrollState();
 

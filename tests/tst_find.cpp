@@ -231,7 +231,7 @@ std::vector<QRect> pieceMatchRects(const std::vector<LumBubbleLine*>& lines, con
                 continue;
             const auto block = std::dynamic_pointer_cast<LumBubbleLinkBlock>(text->block().lock());
             QTextLine textLine = text->textLine();
-            for (auto range : documentMatches(block->shownText(), needle, NoFlags)) {
+            for (auto range : documentMatches(block->wholeText(), needle, NoFlags)) {
                 int s = std::max(range.first, textLine.textStart());
                 int e = std::min(range.second, textLine.textStart() + textLine.textLength());
                 if (s >= e)
@@ -754,7 +754,7 @@ void TestFind::markMatchesASelectionOfTheSameCharacters()
     const auto* piece = dynamic_cast<LumBubbleTextPiece*>(message->lineList().front()->pieceList().front().get());
     QVERIFY(piece);
     const auto block = std::dynamic_pointer_cast<LumBubbleLinkBlock>(piece->block().lock());
-    const int at = block->shownText().indexOf(needle);
+    const int at = block->wholeText().indexOf(needle);
     QVERIFY(at >= 0);
     block->addSelection(at, at + needle.size());
     const QImage selected = paintedAt(widget, width);

@@ -33,6 +33,7 @@ public:
     bool selectWhole() override;
     // Blanks in a row that selectWhole() still vouches for.
     static constexpr int LongestWholeBlankRun = 64;
+    QString wholeText() const override;
     bool copySelection(QTextCursor& cursor) override;
     bool copySelection(LumBubbleCopyWriter& writer) override;
     bool isSelected() const override;
@@ -45,8 +46,7 @@ public:
     // nothing was added since the last clear.
     int selectionStart() const;
     int selectionEnd() const;
-    // The text as shown (a link's text, not its key).
-    QString shownText() const { return text.toString(); }
+    // The length of the text shown (a link's text, not its key).
     int textLength() const { return text.length(); }
 
 protected:

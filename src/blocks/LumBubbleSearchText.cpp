@@ -45,7 +45,7 @@ QString LumBubbleSearchText::textOf(const std::shared_ptr<ILumBubbleBlock>* firs
     for (size_t i = 0; i < count; ++i) {
         const ILumBubbleBlock* block = first[i].get();
         if (const LumBubbleLinkBlock* shown = textBlock(block))
-            text += shown->shownText();
+            text += shown->wholeText();
         else if (block && block->type() == ILumBubbleBlock::NewLineKind)
             text += QChar(LineBreak);
         else

@@ -53,6 +53,11 @@ void ILumBubbleItem::hideControls()
 {
 }
 
+QString ILumBubbleItem::plainText() const
+{
+    return QString();
+}
+
 QString ILumBubbleItem::searchText() const
 {
     return QString();

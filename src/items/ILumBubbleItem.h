@@ -67,6 +67,9 @@ public:
     // The rectangles select() gives for a drag over the whole item, as laid
     // out now; for items whose selectWhole() left them out.
     virtual void wholeSelectionRects(std::vector<QRect>& rects);
+    // The text the entry shows, as the plain text of a copy of all of it
+    // (a message's without its copy header); empty by default.
+    virtual QString plainText() const;
 
     // Finding. The text the item shows, with a mark where the reading breaks
     // (LumBubbleSearchText); empty by default, for items that show none.

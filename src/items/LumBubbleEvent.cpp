@@ -107,6 +107,11 @@ bool LumBubbleEvent::copySelection(LumBubbleCopyWriter&)
     return false;
 }
 
+QString LumBubbleEvent::plainText() const
+{
+    return text;
+}
+
 QString LumBubbleEvent::searchText() const
 {
     return text;

@@ -122,6 +122,11 @@ bool LumBubbleHint::copySelection(LumBubbleCopyWriter&)
     return false;
 }
 
+QString LumBubbleHint::plainText() const
+{
+    return text;
+}
+
 QString LumBubbleHint::searchText() const
 {
     return text;

@@ -11,14 +11,9 @@ void LumBubbleFindResults::add(const ILumBubbleItem* item, const Ranges& found)
     ranges.insert(ranges.end(), found.begin(), found.end());
 }
 
-void LumBubbleFindResults::itemRemoved(const ILumBubbleItem* item)
+void LumBubbleFindResults::takeRun(const ILumBubbleItem* item, int first, int length)
 {
-    const auto run = runs.find(item);
-    if (run == runs.end())
-        return;
-    const int first = run->first;
-    const int length = run->second;
-    runs.erase(run);
+    runs.remove(item);
     items.erase(items.begin() + first, items.begin() + first + length);
     ranges.erase(ranges.begin() + first, ranges.begin() + first + length);
     for (auto& other : runs) {
@@ -28,7 +23,50 @@ void LumBubbleFindResults::itemRemoved(const ILumBubbleItem* item)
     if (currentIndex >= first + length)
         currentIndex -= length;
     else if (currentIndex >= first)
+        currentIndex = -1;
+}
+
+void LumBubbleFindResults::itemRemoved(const ILumBubbleItem* item)
+{
+    const auto run = runs.constFind(item);
+    if (run == runs.constEnd())
+        return;
+    const int first = run->first;
+    const bool wasCurrent = currentIndex >= first && currentIndex < first + run->second;
+    takeRun(item, first, run->second);
+    if (wasCurrent)
         currentIndex = std::min(first, count() - 1);
+}
+
+void LumBubbleFindResults::itemMoved(const ILumBubbleItem* item, int matchesBefore)
+{
+    const auto run = runs.constFind(item);
+    if (run == runs.constEnd())
+        return;
+    const int first = run->first;
+    const int length = run->second;
+    const int currentOffset = (currentIndex >= first && currentIndex < first + length) ? currentIndex - first : -1;
+    const Ranges moved(ranges.begin() + first, ranges.begin() + first + length);
+    takeRun(item, first, length);
+
+    const int at = std::max(0, std::min(matchesBefore, count()));
+    for (auto& other : runs) {
+        if (other.first >= at)
+            other.first += length;
+    }
+    if (currentIndex >= at)
+        currentIndex += length;
+    items.insert(items.begin() + at, size_t(length), item);
+    ranges.insert(ranges.begin() + at, moved.begin(), moved.end());
+    runs.insert(item, std::make_pair(at, length));
+    if (currentOffset >= 0)
+        currentIndex = at + currentOffset;
+}
+
+int LumBubbleFindResults::countOf(const ILumBubbleItem* item) const
+{
+    const auto run = runs.constFind(item);
+    return run == runs.constEnd() ? 0 : run->second;
 }
 
 void LumBubbleFindResults::clear()

@@ -21,6 +21,11 @@ public:
     // The entry is off the list: its matches go. A current match among them
     // passes to the match that takes its place, or to the newest one.
     void itemRemoved(const ILumBubbleItem* item);
+    // The entry moved to where `matchesBefore` matches of other entries lie
+    // above it; a current match among its own stays current.
+    void itemMoved(const ILumBubbleItem* item, int matchesBefore);
+    bool holds(const ILumBubbleItem* item) const { return runs.contains(item); }
+    int countOf(const ILumBubbleItem* item) const;
     void clear();
 
     int count() const { return int(items.size()); }
@@ -42,6 +47,10 @@ public:
     const std::pair<int, int>& rangeAt(int index) const { return ranges[size_t(index)]; }
 
 private:
+    // Takes the entry's run of matches out; the current match, when among
+    // them, is left at -1.
+    void takeRun(const ILumBubbleItem* item, int first, int length);
+
     // Per match, its entry and range.
     std::vector<const ILumBubbleItem*> items;
     Ranges ranges;
