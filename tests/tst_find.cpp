@@ -577,6 +577,13 @@ void TestFind::removalsTakeTheirMatches_data()
     QTest::newRow("second entry, current in it") << "second" << 1;
     QTest::newRow("second entry, current above it") << "second" << 0;
     QTest::newRow("first twice, current in the second") << "first twice" << 2;
+    QTest::newRow("an entry in the middle, current newest") << "middle" << -1;
+    QTest::newRow("an entry in the middle, current in it") << "middle" << 6;
+    QTest::newRow("the newest entry, current in it") << "newest" << -1;
+    QTest::newRow("replaced by a new entry, current in it") << "replace by new" << 2;
+    QTest::newRow("replaced by a new entry, current below") << "replace by new" << -1;
+    QTest::newRow("replaced by the newest, which moves up with its matches") << "replace by newest" << -1;
+    QTest::newRow("replaced by the newest, current above") << "replace by newest" << 0;
     QTest::newRow("all entries") << "all" << -1;
 }
 
@@ -608,6 +615,19 @@ void TestFind::removalsTakeTheirMatches()
     } else if (removal == QLatin1String("first twice")) {
         QVERIFY(widget.clearFirstMessage());
         QVERIFY(widget.clearFirstMessage());
+    } else if (removal == QLatin1String("middle")) {
+        QVERIFY(widget.removeEntry(widget.entryIdAt(3)));
+    } else if (removal == QLatin1String("newest")) {
+        QVERIFY(widget.removeEntry(widget.lastEntryId()));
+    } else if (removal == QLatin1String("replace by new")) {
+        // An edit: the new text is built after the find, so it has no matches.
+        LumBubbleInfo info = person(1, false);
+        widget.beginMessage(&info);
+        widget.insertTextBlock(QStringLiteral("edited, nothing to find"), false);
+        widget.endMessage(QString(), true);
+        QVERIFY(widget.replaceEntry(widget.entryIdAt(1), widget.lastEntryId()));
+    } else if (removal == QLatin1String("replace by newest")) {
+        QVERIFY(widget.replaceEntry(widget.entryIdAt(1), widget.lastEntryId()));
     } else {
         widget.clearMessages();
     }
@@ -624,14 +644,19 @@ void TestFind::removalsTakeTheirMatches()
         QCOMPARE(currentAfter, -1);
         return;
     }
-    // The current match stays where it was while its entry is listed, and
-    // passes to the match that takes its place otherwise (the newest when
-    // none does): either way, after the matches before it that stay.
-    auto stays = [&](const Match& m) { return entryIndex(history, entries[m.first].get()) >= 0; };
-    const int staying = int(std::count_if(all.begin(), all.begin() + currentBefore, stays));
-    QCOMPARE(currentAfter, std::min(staying, int(left.size()) - 1));
-    if (stays(all[size_t(currentBefore)]))
-        QCOMPARE(left[size_t(currentAfter)].second, all[size_t(currentBefore)].second);
+    // The current match stays the same while its entry is listed, wherever
+    // that moved; otherwise it passes to the match that takes its place (the
+    // newest when none does): after the matches before it that stay.
+    const Match& was = all[size_t(currentBefore)];
+    const int listedAt = entryIndex(history, entries[was.first].get());
+    if (listedAt >= 0) {
+        QCOMPARE(left[size_t(currentAfter)].first, listedAt);
+        QCOMPARE(left[size_t(currentAfter)].second, was.second);
+    } else {
+        auto stays = [&](const Match& m) { return entryIndex(history, entries[m.first].get()) >= 0; };
+        const int staying = int(std::count_if(all.begin(), all.begin() + currentBefore, stays));
+        QCOMPARE(currentAfter, std::min(staying, int(left.size()) - 1));
+    }
 }
 
 void TestFind::matchesFollowPrependingAndRelayout_data()
