@@ -28,6 +28,7 @@
 #include "SelectionConversation.h"
 #include "TestArtefacts.h"
 #include "TestControl.h"
+#include "TestItem.h"
 
 #include <QPainter>
 #include <QScrollBar>
@@ -369,6 +370,8 @@ private slots:
     void currentMatchStandsOut();
     void hostWithoutTheKeyGetsADerivedColour_data();
     void hostWithoutTheKeyGetsADerivedColour();
+    void paintingAsksOnlyThePaintedEntries_data();
+    void paintingAsksOnlyThePaintedEntries();
     void currentMatchIsScrolledIntoView_data();
     void currentMatchIsScrolledIntoView();
 };
@@ -866,6 +869,56 @@ void TestFind::hostWithoutTheKeyGetsADerivedColour()
     QCOMPARE(LumBubbleFindHighlight().matchColour(), colour);
     lumhost::setStyleString("msg_bubble_find_color", themeFind);
     lumhost::setStyleString("msg_bubble_selection_color", themeSelection);
+}
+
+void TestFind::paintingAsksOnlyThePaintedEntries_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("bandTop");
+    QTest::newRow("a thousand, at the top") << 1000 << 0;
+    QTest::newRow("a thousand, in the middle") << 1000 << 9000;
+    QTest::newRow("ten thousand, at the end") << 10000 << 199000;
+}
+
+void TestFind::paintingAsksOnlyThePaintedEntries()
+{
+    QFETCH(int, count);
+    QFETCH(int, bandTop);
+    constexpr int ItemHeight = 20;
+    constexpr int BandHeight = 400;
+
+    LumBubbleHistory history(100);
+    std::vector<std::shared_ptr<lumtest::TestItem>> items;
+    for (int i = 0; i < count; ++i) {
+        items.push_back(std::make_shared<lumtest::TestItem>(ItemHeight));
+        items.back()->shownText = i % 2 ? QStringLiteral("a needle and a needle") : QStringLiteral("nothing");
+        history.addItem(items.back(), true);
+    }
+    history.relayout(300);
+
+    // Matched once, when finding.
+    QCOMPARE(history.findText(QStringLiteral("needle"), NoFlags), count);
+    for (const auto& item : items)
+        QCOMPARE(item->searchTextCalls, 1);
+
+    QImage image(300, BandHeight, QImage::Format_ARGB32);
+    for (int round = 0; round < 3; ++round) {
+        QPainter painter(&image);
+        painter.translate(0, -bandTop);
+        history.paint(&painter, bandTop, bandTop + BandHeight);
+    }
+    int painted = 0;
+    for (const auto& item : items) {
+        QCOMPARE(item->searchTextCalls, 1);
+        // Asked for its marks at each paint of it, and only then.
+        const bool holds = !item->shownText.startsWith(QLatin1String("nothing"));
+        QCOMPARE(item->searchTextRectsCalls.size(), holds ? item->paintOrigins.size() : 0);
+        for (const auto& ranges : item->searchTextRectsCalls)
+            QCOMPARE(ranges, documentMatches(item->shownText, QStringLiteral("needle"), NoFlags));
+        painted += !item->paintOrigins.isEmpty();
+    }
+    QVERIFY(painted > 0);
+    QVERIFY(painted <= BandHeight / ItemHeight + 2);
 }
 
 // ---- Scrolling to the current match ------------------------------------------------------

@@ -76,4 +76,18 @@ void TestItem::paint(QPainter* painter)
     paintOrigins.append(QPointF(t.dx(), t.dy()));
 }
 
+QString TestItem::searchText() const
+{
+    ++searchTextCalls;
+    return shownText;
+}
+
+void TestItem::searchTextRects(const std::vector<std::pair<int, int>>& ranges,
+                               std::vector<std::pair<int, QRect>>& rects)
+{
+    searchTextRectsCalls.append(ranges);
+    for (size_t i = 0; i < ranges.size(); ++i)
+        rects.emplace_back(int(i), QRect(ranges[i].first, 0, ranges[i].second - ranges[i].first, height()));
+}
+
 } // namespace lumtest

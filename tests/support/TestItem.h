@@ -33,6 +33,10 @@ public:
     int layout(int width) override;
     void hideControls() override;
     void paint(QPainter* painter) override;
+    QString searchText() const override;
+    // One rectangle per range: its positions as x, the item's height.
+    void searchTextRects(const std::vector<std::pair<int, int>>& ranges,
+                         std::vector<std::pair<int, QRect>>& rects) override;
 
     // Configuration.
     int fixedHeight;
@@ -45,6 +49,8 @@ public:
     // The link linkAt() returns.
     int linkType = 4;
     QString linkValue;
+    // What searchText() gives.
+    QString shownText;
     // Appended by select(), in item coordinates.
     QRect selectionRect = QRect(0, 0, 10, 10);
 
@@ -58,6 +64,8 @@ public:
     int clearSelectionCalls = 0;
     int hideControlsCalls = 0;
     int copyCalls = 0;
+    mutable int searchTextCalls = 0;
+    QList<std::vector<std::pair<int, int>>> searchTextRectsCalls;
 
 private:
     int laidOutHeight = 0;
