@@ -367,6 +367,8 @@ private slots:
     void marksLieOnTheFoundCharacters();
     void markMatchesASelectionOfTheSameCharacters_data();
     void markMatchesASelectionOfTheSameCharacters();
+    void marksFollowTheTextsDirection_data();
+    void marksFollowTheTextsDirection();
     void currentMatchStandsOut();
     void hostWithoutTheKeyGetsADerivedColour_data();
     void hostWithoutTheKeyGetsADerivedColour();
@@ -764,6 +766,7 @@ void TestFind::markMatchesASelectionOfTheSameCharacters()
     fillForMarks(widget);
     LumBubbleHistory& history = HistoryWidgetAccess::history(widget);
     const QString needle = QStringLiteral("NEEDLE");
+    const QImage plain = paintedAt(widget, width);
     QCOMPARE(widget.findText(needle, BothFlags), 2);
     const ILumBubbleItem* item = history.findResults()->itemAt(0);
     QVERIFY(history.findResults()->itemAt(1) != item);
@@ -788,7 +791,59 @@ void TestFind::markMatchesASelectionOfTheSameCharacters()
     const QImage selected = paintedAt(widget, width);
     lumhost::setStyleString("msg_bubble_selection_color", selection);
 
-    QVERIFY(found.copy(band) != paintedAt(widget, width).copy(band));
+    QVERIFY(found.copy(band) != plain.copy(band));
+    QCOMPARE(found.copy(band), selected.copy(band));
+}
+
+void TestFind::marksFollowTheTextsDirection_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("needle");
+
+    QTest::newRow("left to right") << "find the word here" << "word";
+    QTest::newRow("right to left") << QStringLiteral("שלום עולם יפה") << QStringLiteral("עולם");
+    QTest::newRow("right to left in left to right") << QStringLiteral("abc שלום def") << QStringLiteral("שלום");
+    QTest::newRow("across a change of direction") << QStringLiteral("abc שלום def") << QStringLiteral("c של");
+    QTest::newRow("left to right in right to left") << QStringLiteral("שלום abc עולם") << QStringLiteral("abc");
+}
+
+void TestFind::marksFollowTheTextsDirection()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, needle);
+    constexpr int Width = 480;
+
+    // The text's match is an ordinary one; the newest, in the message below,
+    // is current.
+    LumBubbleHistoryWidget widget;
+    LumBubbleInfo other = person(1, false);
+    widget.beginMessage(&other);
+    widget.insertTextBlock(text, false);
+    widget.endMessage(QString(), true);
+    widget.insertEventMsg(needle, true);
+    LumBubbleHistory& history = HistoryWidgetAccess::history(widget);
+    const QImage plain = paintedAt(widget, Width);
+    QCOMPARE(widget.findText(needle, CaseFlag), 2);
+    const QImage found = paintedAt(widget, Width);
+    const QRect band(0, history.entryTop(0), Width, history.entries()[0]->height());
+    widget.clearFind();
+
+    // Marked exactly where a selection of the same characters, in the
+    // colour of a match, is highlighted.
+    const std::string selection = getStyleString("msg_bubble_selection_color");
+    lumhost::setStyleString("msg_bubble_selection_color",
+                            LumBubbleFindHighlight().matchColour().name(QColor::HexArgb).toStdString());
+    const auto* message = dynamic_cast<const LumBubbleMessage*>(history.entries()[0].get());
+    QVERIFY(message);
+    const auto* piece = dynamic_cast<LumBubbleTextPiece*>(message->lineList().front()->pieceList().front().get());
+    QVERIFY(piece);
+    const auto block = std::dynamic_pointer_cast<LumBubbleLinkBlock>(piece->block().lock());
+    const int at = text.indexOf(needle);
+    block->addSelection(at, at + needle.size());
+    const QImage selected = paintedAt(widget, Width);
+    lumhost::setStyleString("msg_bubble_selection_color", selection);
+
+    QVERIFY(found.copy(band) != plain.copy(band));
     QCOMPARE(found.copy(band), selected.copy(band));
 }
 
