@@ -18,11 +18,14 @@ constexpr int OppositeHue = 180;
 constexpr int FullCircle = 360;
 constexpr int Opaque = 255;
 
-// The current match: halfway from the match's strength to opaque.
+// The current match: a quarter of the way from the match's strength to
+// opaque; more would hide the text under it (the outline does the rest).
+constexpr int StrengthStep = 4;
+
 QColor strengthened(const QColor& colour)
 {
     QColor c = colour;
-    c.setAlpha(colour.alpha() + (Opaque - colour.alpha()) / 2);
+    c.setAlpha(colour.alpha() + (Opaque - colour.alpha()) / StrengthStep);
     return c;
 }
 
