@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class LumBubbleHistoryWidget;
+class LumBubbleScrollAnchoring;
 
 // The scroll view a host puts into its window to show a conversation. It holds
 // one LumBubbleHistoryWidget, forwards every building call to it, lays it out
@@ -68,6 +69,16 @@ public:
     void setIncrementalRelayout(bool on);
     bool incrementalRelayout() const;
 
+    // Off by default: the view scrolls by itself only to stay at the bottom
+    // when the history asks for a relayout. On, it keeps its place whatever
+    // changes: a view at the bottom (within 5 pixels) stays at the bottom
+    // through appends, resizes, entries growing and removals; elsewhere the
+    // entry at the top of the view stays where it is on screen while entries
+    // above it are added, removed or change height. Shown for the first time
+    // with content, it starts at the bottom.
+    void setScrollAnchoring(bool on);
+    bool scrollAnchoring() const;
+
     int getContentHeight();
     bool isScrollInBottom(int tolerance);
     void scrollToBottom();
@@ -78,6 +89,11 @@ public:
 
 Q_SIGNALS:
     void onAvatarMouseClicked(uint64_t userId);
+    // The view arrived at the top of the history, moved by the user or the
+    // host, or by a change that left it there; once per arrival.
+    void reachedTop();
+    // The view came within 5 pixels of the bottom (true) or left it (false).
+    void atBottomChanged(bool atBottom);
 
 protected:
     // The pointer entered a link (a message link's text with false, a system
@@ -105,6 +121,7 @@ private:
     bool setScrollRangeDirectly();
     void repaintHistory();
     void syncScrollState();
+    LumBubbleScrollAnchoring* anchoring() const;
 
     LumBubbleHistoryWidget* historyWidget;
 };

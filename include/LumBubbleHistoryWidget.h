@@ -24,6 +24,8 @@ class QMimeData;
 class QScrollBar;
 class CusShadowMenu;
 class LumBubbleLink;
+class LumBubbleScrollAnchor;
+class LumBubbleScrollAnchoring;
 
 namespace lumtest {
 struct HistoryWidgetAccess;
@@ -146,6 +148,8 @@ protected:
 private:
     // White-box tests reach the model through this.
     friend struct lumtest::HistoryWidgetAccess;
+    // A browser view that keeps its place reads the entries' tops.
+    friend class LumBubbleScrollAnchoring;
     // Marks the widget as calling out to embedded controls for its scope.
     class CallingOut;
 
@@ -160,8 +164,10 @@ private:
     // moves the scroll bar so that the entry at the top of the view stays
     // where it was; returns how far the bar moved.
     int layOutPendingKeepingView(const QDeadlineTimer& deadline);
-    // Moves the scroll bar by `shift`, as far as it goes; returns how far.
-    int keepAnchor(qint64 shift);
+    // Moves the scroll bar so that the marked entry is back where it was in
+    // the view, as far as the bar goes (a browser view that anchors keeps
+    // its own place instead); returns how far the bar moved.
+    int keepAnchor(const LumBubbleScrollAnchor& anchor);
     void scheduleIdleLayout();
     void idleLayoutStep();
     // Pointer input finds exact positions: pending work is done first, and

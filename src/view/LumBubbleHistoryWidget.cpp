@@ -6,6 +6,8 @@
 #include "LumBubbleImageCache.h"
 #include "LumBubbleLayoutDisposal.h"
 #include "LumBubbleLink.h"
+#include "LumBubbleScrollAnchor.h"
+#include "LumBubbleScrollAnchoring.h"
 #include "LumUiBase.h"
 #include "MultiLang.h"
 
@@ -357,16 +359,14 @@ int LumBubbleHistoryWidget::resizeHistory(QSize size)
     }
     // Entries laid out at every relayout may change height above the view:
     // the entry at its top stays where it is on screen.
-    int anchorTop = 0;
-    const int anchor = history.entryAtOrAbove(scrollValue, anchorTop);
+    const LumBubbleScrollAnchor anchor(history, scrollValue);
     int h = 0;
     {
         CallingOut out(*this);
         h = withBottomBand(relayoutForView(size.width()), bottomHeight);
     }
     fitHeight(h);
-    if (anchor >= 0 && anchor < history.entries().size())
-        keepAnchor(history.entryTop(anchor) - anchorTop);
+    keepAnchor(anchor);
     update();
     scheduleIdleLayout();
     return h;
@@ -399,24 +399,26 @@ bool LumBubbleHistoryWidget::completeLayout()
 
 int LumBubbleHistoryWidget::layOutPendingKeepingView(const QDeadlineTimer& deadline)
 {
-    int anchorTop = 0;
-    const int anchor = history.entryAtOrAbove(scrollValue, anchorTop);
+    const LumBubbleScrollAnchor anchor(history, scrollValue);
     {
         // Pending entries hold no embedded controls; held for any that come.
         CallingOut out(*this);
         history.layOutPending(deadline);
     }
     fitHeight(withBottomBand(history.contentHeight(), bottomHeight));
-    int moved = 0;
-    if (anchor >= 0 && anchor < history.entries().size())
-        moved = keepAnchor(history.entryTop(anchor) - anchorTop);
+    const int moved = keepAnchor(anchor);
     update();
     return moved;
 }
 
-int LumBubbleHistoryWidget::keepAnchor(qint64 shift)
+int LumBubbleHistoryWidget::keepAnchor(const LumBubbleScrollAnchor& anchor)
 {
-    if (shift == 0)
+    LumBubbleScrollAnchoring* const anchoring = LumBubbleScrollAnchoring::anchoringFor(this);
+    qint64 restored = anchor.scrollValue();
+    if (!anchoring && !anchor.restoredValue(history, restored))
+        return 0;
+    const qint64 shift = restored - anchor.scrollValue();
+    if (!anchoring && shift == 0)
         return 0;
     QScrollBar* bar = dragScrollBar();
     if (!bar)
@@ -425,8 +427,15 @@ int LumBubbleHistoryWidget::keepAnchor(qint64 shift)
     QWidget* area = parentWidget() ? parentWidget()->parentWidget() : nullptr;
     QEvent request(QEvent::LayoutRequest);
     QCoreApplication::sendEvent(area, &request);
-    const int before = bar->value();
-    bar->setValue(withinInt(qint64(before) + shift));
+    int before = bar->value();
+    if (anchoring) {
+        // The view keeps the place it had (at the bottom, or this entry
+        // where it was), measured from where this work began.
+        before = anchor.scrollValue();
+        anchoring->settle();
+    } else {
+        bar->setValue(withinInt(qint64(before) + shift));
+    }
     const int moved = bar->value() - before;
     // A drag under way keeps its start on what it was pressed on.
     if (leftPressed)
