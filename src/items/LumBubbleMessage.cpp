@@ -596,3 +596,11 @@ bool LumBubbleMessage::copySelection(LumBubbleCopyWriter& writer)
         any = block->copySelection(writer) || any;
     return any;
 }
+
+QString LumBubbleMessage::plainText() const
+{
+    QString text;
+    for (const auto& block : blocks)
+        text += block->wholeText();
+    return text;
+}

@@ -52,6 +52,7 @@ public:
     void clearSelection() override;
     bool copySelection(QTextCursor& cursor) override;
     bool copySelection(LumBubbleCopyWriter& writer) override;
+    QString plainText() const override;
     void selectWordAt(int x, int y) override;
     std::unique_ptr<LumBubbleLink> linkAt(const QPoint& p) override;
     int height() const override;
