@@ -194,6 +194,12 @@ private slots:
     void removalAtBottomStaysAtBottom_data();
     void removalAtBottomStaysAtBottom();
 
+    void removeEntryKeepsThePlace_data();
+    void removeEntryKeepsThePlace();
+    void replaceEntryKeepsThePlace_data();
+    void replaceEntryKeepsThePlace();
+    void scrollToEntryIsThePlaceKept();
+
     void resizeAtBottomStaysAtBottom_data();
     void resizeAtBottomStaysAtBottom();
     void resizeKeepsTopEntry_data();
@@ -494,6 +500,163 @@ void tst_ScrollAnchoring::removalAtBottomStaysAtBottom()
     QVERIFY(atBottom(*view));
     settle();
     QVERIFY(atBottom(*view));
+}
+
+namespace {
+
+// Where the changed entry lies, relative to the view.
+enum Where { AboveView, TopOfView, BelowView, LastAtBottom };
+
+void addWhereRows(const char* what)
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("incremental");
+    QTest::addColumn<int>("where");
+    const QSize sizes[] = {QSize(320, 160), QSize(800, 600)};
+    const struct {
+        const char* tag;
+        Where where;
+    } places[] = {{"above the view", AboveView}, {"at the top of the view", TopOfView},
+                  {"below the view", BelowView}, {"last, at the bottom", LastAtBottom}};
+    for (const QSize& size : sizes) {
+        for (const bool incremental : {false, true}) {
+            for (const auto& place : places) {
+                const QByteArray tag = QByteArray(what) + " " + place.tag + ", " + QByteArray::number(size.width())
+                    + "x" + QByteArray::number(size.height()) + (incremental ? " incremental" : " synchronous");
+                QTest::newRow(tag.constData()) << size << incremental << int(place.where);
+            }
+        }
+    }
+}
+
+// The index of the entry to change and the entry whose place on screen must
+// hold (-1 for the bottom), with the view scrolled for it.
+void placeFor(LumBubbleBrowserView& view, Where where, int& changed, int& kept)
+{
+    if (where == LastAtBottom) {
+        view.scrollToBottom();
+        settle();
+        changed = view.entryCount() - 1;
+        kept = -1;
+        return;
+    }
+    scrollTo(view, 0.5);
+    const TopEntry top = topEntry(view);
+    int ignored = 0;
+    const int bottomIndex = historyOf(view).entryAtOrAbove(barOf(view)->value() + view.viewport()->height(), ignored);
+    switch (where) {
+    case AboveView:
+        changed = top.index - 2;
+        kept = top.index;
+        break;
+    case TopOfView:
+        changed = top.index;
+        kept = top.index + 1;
+        break;
+    default:
+        changed = bottomIndex + 2;
+        kept = top.index;
+        break;
+    }
+}
+
+// The index `kept` has once the entry at `changed` is gone.
+int afterRemoval(int kept, int changed)
+{
+    return kept > changed ? kept - 1 : kept;
+}
+
+} // namespace
+
+void tst_ScrollAnchoring::removeEntryKeepsThePlace_data()
+{
+    addWhereRows("removed");
+}
+
+void tst_ScrollAnchoring::removeEntryKeepsThePlace()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, incremental);
+    QFETCH(int, where);
+    ViewOptions options;
+    options.size = size;
+    options.incremental = incremental;
+    auto view = shownView(options);
+    QVERIFY(view);
+    int changed = 0;
+    int kept = 0;
+    placeFor(*view, Where(where), changed, kept);
+    QVERIFY(changed >= 0 && changed < view->entryCount());
+    const int screenTop = kept >= 0 ? screenTopOf(*view, kept) : 0;
+    const int value = barOf(*view)->value();
+    QVERIFY(view->removeEntry(view->entryIdAt(changed)));
+    settle();
+    if (kept < 0) {
+        QVERIFY(atBottom(*view));
+        return;
+    }
+    QCOMPARE(screenTopOf(*view, afterRemoval(kept, changed)), screenTop);
+    if (where == BelowView)
+        QCOMPARE(barOf(*view)->value(), value);
+}
+
+void tst_ScrollAnchoring::replaceEntryKeepsThePlace_data()
+{
+    addWhereRows("replaced");
+}
+
+// An edit: the new version, built at the end, goes into the old one's place,
+// three times as long.
+void tst_ScrollAnchoring::replaceEntryKeepsThePlace()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, incremental);
+    QFETCH(int, where);
+    ViewOptions options;
+    options.size = size;
+    options.incremental = incremental;
+    auto view = shownView(options);
+    QVERIFY(view);
+    int changed = 0;
+    int kept = 0;
+    placeFor(*view, Where(where), changed, kept);
+    QVERIFY(changed >= 0 && changed < view->entryCount());
+    const int screenTop = kept >= 0 ? screenTopOf(*view, kept) : 0;
+    const quint64 oldId = view->entryIdAt(changed);
+    const int oldHeight = view->entryRect(oldId).height();
+
+    LumBubbleInfo info;
+    info.hideAvatar = true;
+    view->beginMessage(&info);
+    view->insertTextBlock(words(7) + QLatin1Char(' ') + words(8) + QLatin1Char(' ') + words(9), false);
+    view->endMessage(QStringLiteral("10:44"), true);
+    const quint64 newId = view->lastEntryId();
+    QVERIFY(view->replaceEntry(oldId, newId));
+    settle();
+    QCOMPARE(view->entryIndex(newId), changed);
+    QVERIFY(view->entryRect(newId).height() != oldHeight);
+    if (kept < 0) {
+        QVERIFY(atBottom(*view));
+        return;
+    }
+    QCOMPARE(screenTopOf(*view, kept), screenTop);
+}
+
+// Scrolling to an entry puts the view there; that is the place kept next.
+void tst_ScrollAnchoring::scrollToEntryIsThePlaceKept()
+{
+    ViewOptions options;
+    options.size = QSize(480, 320);
+    auto view = shownView(options);
+    QVERIFY(view);
+    const quint64 id = view->entryIdAt(StartEntries / 3);
+    view->scrollToEntry(id, QAbstractItemView::PositionAtTop);
+    settle();
+    QCOMPARE(view->entryRect(id).top(), barOf(*view)->value());
+    for (int i = 0; i < 12; ++i)
+        addMessage(*view, StartEntries + i, false);
+    settle();
+    QCOMPARE(view->entryRect(id).top(), barOf(*view)->value());
 }
 
 void tst_ScrollAnchoring::resizeAtBottomStaysAtBottom_data()
