@@ -835,15 +835,16 @@ void tst_ScrollAnchoring::controlGrowingAboveKeepsTopEntry()
 {
     QFETCH(QSize, size);
     QFETCH(bool, incremental);
+    // The host's control outlives the view, which still calls it as it goes.
+    const auto control = std::make_unique<TestControl>(QSizeF(100, 40));
     ViewOptions options;
     options.size = size;
     options.incremental = incremental;
     auto view = shownView(options);
     QVERIFY(view);
-    auto* control = new TestControl(QSizeF(100, 40));
     LumBubbleInfo info;
     info.hideAvatar = true;
-    view->insertControlMsg(control, info, QStringLiteral("10:43"), false);
+    view->insertControlMsg(control.get(), info, QStringLiteral("10:43"), false);
     settle();
     scrollTo(*view, 0.5);
     const TopEntry before = topEntry(*view);
@@ -1044,15 +1045,15 @@ void tst_ScrollAnchoring::atBottomChangedAtEachFlip()
 // back to the bottom within one call: that passing state is not told.
 void tst_ScrollAnchoring::atBottomChangedNotForPassingStates()
 {
+    const auto control = std::make_unique<TestControl>(QSizeF(100, 40));
     ViewOptions options;
     options.size = QSize(480, 320);
     options.anchoring = false;
     auto view = shownView(options);
     QVERIFY(view);
-    auto* control = new TestControl(QSizeF(100, 40));
     LumBubbleInfo info;
     info.hideAvatar = true;
-    view->insertControlMsg(control, info, QStringLiteral("10:43"), true);
+    view->insertControlMsg(control.get(), info, QStringLiteral("10:43"), true);
     view->scrollToBottom();
     settle();
     QSignalSpy spy(view.get(), &LumBubbleBrowserView::atBottomChanged);
