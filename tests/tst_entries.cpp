@@ -464,6 +464,8 @@ void tst_Entries::removalHidesAndDeletesControls()
     QVERIFY(view.removeEntry(2));
     QTRY_VERIFY(controlWidget.isNull());
     QCOMPARE(idsOf(*static_cast<LumBubbleHistoryWidget*>(view.widget())), (QList<quint64>{1, 4}));
+    // The controls themselves are the host's; their entries are gone.
+    delete control;
     delete embedded;
 }
 
