@@ -213,6 +213,10 @@ private slots:
     void pictureGrowingAtBottomStaysAtBottom();
     void controlGrowingAboveKeepsTopEntry_data();
     void controlGrowingAboveKeepsTopEntry();
+    void controlGrowingAtBottomStaysAtBottom_data();
+    void controlGrowingAtBottomStaysAtBottom();
+    void heightChangedInAPaintIsAnswered_data();
+    void heightChangedInAPaintIsAnswered();
 
     void firstShowStartsAtBottom_data();
     void firstShowStartsAtBottom();
@@ -862,6 +866,74 @@ void tst_ScrollAnchoring::controlGrowingAboveKeepsTopEntry()
     settle();
     QCOMPARE(screenTopOf(*view, before.index), before.screenTop);
     QCOMPARE(barOf(*view)->value(), value - 20);
+}
+
+void tst_ScrollAnchoring::controlGrowingAtBottomStaysAtBottom_data()
+{
+    addViewSizes();
+}
+
+void tst_ScrollAnchoring::controlGrowingAtBottomStaysAtBottom()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, incremental);
+    const auto control = std::make_unique<TestControl>(QSizeF(100, 40));
+    ViewOptions options;
+    options.size = size;
+    options.incremental = incremental;
+    auto view = shownView(options);
+    QVERIFY(view);
+    LumBubbleInfo info;
+    info.hideAvatar = true;
+    view->insertControlMsg(control.get(), info, QStringLiteral("10:43"), true);
+    settle();
+    QVERIFY(atBottom(*view));
+    const int maximum = barOf(*view)->maximum();
+    control->size = QSizeF(100, 240);
+    control->host->relayoutHost();
+    settle();
+    QVERIFY(barOf(*view)->maximum() > maximum);
+    QVERIFY(atBottom(*view));
+}
+
+void tst_ScrollAnchoring::heightChangedInAPaintIsAnswered_data()
+{
+    QTest::addColumn<bool>("anchoring");
+    QTest::newRow("anchoring") << true;
+    QTest::newRow("not anchoring") << false;
+}
+
+// A control above the view wants another size without asking for a
+// relayout: the next paint lays it out at that height. Anchoring answers
+// from the event loop right after; without it the value stays.
+void tst_ScrollAnchoring::heightChangedInAPaintIsAnswered()
+{
+    QFETCH(bool, anchoring);
+    const auto control = std::make_unique<TestControl>(QSizeF(100, 40));
+    ViewOptions options;
+    options.size = QSize(480, 320);
+    options.anchoring = anchoring;
+    auto view = shownView(options);
+    QVERIFY(view);
+    LumBubbleInfo info;
+    info.hideAvatar = true;
+    view->insertControlMsg(control.get(), info, QStringLiteral("10:43"), false);
+    settle();
+    scrollTo(*view, 0.5);
+    const TopEntry before = topEntry(*view);
+    const int value = barOf(*view)->value();
+    QVERIFY(before.index > 0);
+    constexpr int Growth = 60;
+    control->size = QSizeF(100, 40 + Growth);
+    widgetOf(*view)->repaint();
+    settle();
+    if (anchoring) {
+        QCOMPARE(screenTopOf(*view, before.index), before.screenTop);
+        QCOMPARE(barOf(*view)->value(), value + Growth);
+    } else {
+        QCOMPARE(barOf(*view)->value(), value);
+        QCOMPARE(screenTopOf(*view, before.index), before.screenTop + Growth);
+    }
 }
 
 void tst_ScrollAnchoring::firstShowStartsAtBottom_data()
