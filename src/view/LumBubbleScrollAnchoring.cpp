@@ -6,7 +6,6 @@
 #include <QScrollBar>
 
 #include <cstdlib>
-#include <limits>
 
 LumBubbleScrollAnchoring::LumBubbleScrollAnchoring(LumBubbleBrowserView* view, LumBubbleHistoryWidget* history)
     : QObject(view)
