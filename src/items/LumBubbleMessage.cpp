@@ -439,10 +439,15 @@ void LumBubbleMessage::paintTime(QPainter* painter)
     LumBubbleTimeStyle& t = LumBubbleTimeStyle::instance();
     const QFontMetrics& m = t.metrics(textScale);
     const QString text = timeText.toString();
-    // Its right end at the bubble's trailing edge, as under a control.
+    // Its right end at the bubble's trailing edge, as under a control. Wider
+    // than the bubble, another user's time starts at the bubble's edge
+    // instead of running under the avatar.
+    int x = bubbleWidth - m.horizontalAdvance(text);
+    if (!info.isSelf)
+        x = std::max(x, 0);
     painter->setPen(t.timeFontColor);
     painter->setFont(t.font(textScale));
-    painter->drawText(QPoint(bubbleWidth - m.horizontalAdvance(text), bubbleHeight + m.ascent()), text);
+    painter->drawText(QPoint(x, bubbleHeight + m.ascent()), text);
 }
 
 // ---- Hit testing -------------------------------------------------------------
