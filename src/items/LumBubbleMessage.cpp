@@ -134,9 +134,9 @@ const QColor& LumBubbleMessage::textColor() const
 
 void LumBubbleMessage::setTimeText(const QString& text)
 {
-    if (!style().showTime || timeText.toString() == text)
+    if (!style().showTime || timeText == text)
         return;
-    timeText = LumBubbleCompactText(text);
+    timeText = LumBubbleSharedStrings::sharedTime(text);
     timeChanged = true;
 }
 
@@ -438,16 +438,15 @@ void LumBubbleMessage::paintTime(QPainter* painter)
         return;
     LumBubbleTimeStyle& t = LumBubbleTimeStyle::instance();
     const QFontMetrics& m = t.metrics(textScale);
-    const QString text = timeText.toString();
     // Its right end at the bubble's trailing edge, as under a control. Wider
     // than the bubble, another user's time starts at the bubble's edge
     // instead of running under the avatar.
-    int x = bubbleWidth - m.horizontalAdvance(text);
+    int x = bubbleWidth - m.horizontalAdvance(timeText);
     if (!info.isSelf)
         x = std::max(x, 0);
     painter->setPen(t.timeFontColor);
     painter->setFont(t.font(textScale));
-    painter->drawText(QPoint(x, bubbleHeight + m.ascent()), text);
+    painter->drawText(QPoint(x, bubbleHeight + m.ascent()), timeText);
 }
 
 // ---- Hit testing -------------------------------------------------------------

@@ -184,6 +184,7 @@ private:
     std::unique_ptr<HeldLines> held;
     LumBubbleAvatar avatar;
     LumBubbleLayoutRetention retention;
-    // Empty unless the style shows it.
-    LumBubbleCompactText timeText;
+    // Empty unless the style shows it. Shared: messages of one minute show
+    // the same time.
+    QString timeText;
 };
