@@ -1377,10 +1377,11 @@ void LumBubbleHistory::insertLinkBlock(const QString& text, const QString& key, 
     }
 }
 
-void LumBubbleHistory::endMessage(const QString&, bool append)
+void LumBubbleHistory::endMessage(const QString& text, bool append)
 {
     if (!openMessage)
         return;
+    openMessage->setTimeText(text);
     relayoutOpenItem(openMessage.get(), openMessageListed);
     // The message stays open after its end; ending it again must not show it
     // twice.
