@@ -26,6 +26,7 @@ install(FILES
     # The history widget holds its model (and the model its index sets) by
     # value, so hosts compile against them.
     ${LUMBUBBLE_ROOT}/src/view/LumBubbleHistory.h
+    ${LUMBUBBLE_ROOT}/src/view/LumBubbleEntryIds.h
     ${LUMBUBBLE_ROOT}/src/view/LumBubbleIndexRanges.h
     ${LUMBUBBLE_ROOT}/src/view/LumBubbleIndexSet.h
     ${LUMBUBBLE_ROOT}/src/host/LumUiBase.h
