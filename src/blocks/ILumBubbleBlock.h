@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class QColor;
 class QFont;
 class QTextCursor;
 class LumBubbleCopyWriter;
@@ -59,6 +60,10 @@ public:
     // without its pieces. False when the block cannot tell without them; it
     // is left unchanged then.
     virtual bool selectWhole();
+    // The item's style was read again: the block takes the item's new font,
+    // and a block drawn in its item's text colour the new colour. By default
+    // setFont(font).
+    virtual void restyle(const QFont& font, const QColor& textColour);
 
 protected:
     // A text piece may overhang the line limit by this many pixels before it

@@ -52,3 +52,7 @@ std::unique_ptr<LumBubbleLink> ILumBubbleItem::linkAt(const QPoint&)
 void ILumBubbleItem::hideControls()
 {
 }
+
+void ILumBubbleItem::restyle()
+{
+}

@@ -65,6 +65,13 @@ public:
     // The rectangles select() gives for a drag over the whole item, as laid
     // out now; for items whose selectWhole() left them out.
     virtual void wholeSelectionRects(std::vector<QRect>& rects);
+    // The style objects were read again (LumBubbleItemStyles::reload()):
+    // the item takes what it kept of the old style from them anew (its
+    // blocks' fonts and colours, its icon) and its next layout builds
+    // everything from the new values, at any width. The height stays that of
+    // the last layout until then. By default nothing: an item that keeps
+    // nothing between layouts needs nothing.
+    virtual void restyle();
 
 protected:
     const int textScale;

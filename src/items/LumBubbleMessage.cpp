@@ -61,6 +61,7 @@ LumBubbleMessage::LumBubbleMessage(const LumBubbleInfo* info, int textScale)
     , laidOut(false)
     , holdsControls(false)
     , forPaint(false)
+    , styleChanged(false)
     , retention(this)
 {
 }
@@ -132,6 +133,14 @@ const QColor& LumBubbleMessage::textColor() const
 
 // ---- Content ---------------------------------------------------------------
 
+void LumBubbleMessage::restyle()
+{
+    const QFont& font = style().font(fontKind(), textScale);
+    for (const auto& block : blocks)
+        block->restyle(font, textColor());
+    styleChanged = true;
+}
+
 void LumBubbleMessage::addBlock(std::shared_ptr<ILumBubbleBlock> block)
 {
     if (!block)
@@ -166,7 +175,7 @@ int LumBubbleMessage::layout(int width)
     layoutWidth = width;
     // The lines depend on nothing but the line limit and the blocks, except
     // for embedded controls, which are asked again at every layout.
-    const bool sameLimit = laidOut && !holdsControls && contentWidth == builtContentWidth;
+    const bool sameLimit = laidOut && !holdsControls && !styleChanged && contentWidth == builtContentWidth;
     if (sameLimit && builtBlocks == blocks.size()) {
         outerWidth = bubbleWidth + s.margin.left() + s.margin.right();
         return itemHeight;
@@ -187,6 +196,7 @@ int LumBubbleMessage::layout(int width)
         // lines.
         buildContentLines(sameLimit && held ? builtBlocks : 0, blocks.size());
     }
+    styleChanged = false;
     sizeBubbleAroundLines();
     if (measureOnly) {
         deleteLines();

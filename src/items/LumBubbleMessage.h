@@ -58,6 +58,9 @@ public:
     int layout(int width) override;
     void hideControls() override;
     void paint(QPainter* painter) override;
+    // Gives every block the new font of the message's side (and text blocks
+    // its colour); the next layout builds every line again.
+    void restyle() override;
 
     // Gives the block the font of the message's side, then keeps it.
     void addBlock(std::shared_ptr<ILumBubbleBlock> block);
@@ -162,6 +165,8 @@ private:
     bool laidOut;
     bool holdsControls;
     bool forPaint;
+    // The style was read again since the lines were built by a layout.
+    bool styleChanged;
     LumBubbleBlockList blocks;
     // The lines and text layouts of the last layout, while held. Most
     // messages of a long history hold none, and then keep no room for them.

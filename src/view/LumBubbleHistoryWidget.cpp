@@ -6,6 +6,7 @@
 #include "LumBubbleImageCache.h"
 #include "LumBubbleLayoutDisposal.h"
 #include "LumBubbleLink.h"
+#include "LumBubbleStyleNotifier.h"
 #include "LumUiBase.h"
 #include "MultiLang.h"
 
@@ -140,6 +141,8 @@ LumBubbleHistoryWidget::LumBubbleHistoryWidget(QWidget* parent, int textScale)
     dragScrollTimer.setSingleShot(false);
     dragScrollTimer.setInterval(DragScrollInterval);
     connect(&dragScrollTimer, &QTimer::timeout, this, &LumBubbleHistoryWidget::doDragScroll);
+    connect(&LumBubbleStyleNotifier::instance(), &LumBubbleStyleNotifier::onStyleReloaded, this,
+            [this] { restyle(); });
 }
 
 LumBubbleHistoryWidget::~LumBubbleHistoryWidget()
@@ -494,6 +497,21 @@ void LumBubbleHistoryWidget::relayoutHost()
     // Answers any deferred request as well.
     relayoutDeferred = false;
     Q_EMIT onUpdate();
+}
+
+void LumBubbleHistoryWidget::reloadStyle()
+{
+    LumBubbleStyleNotifier::reload();
+}
+
+void LumBubbleHistoryWidget::restyle()
+{
+    bottomHeight = getStyleInt("msg_bubble_bottom_height");
+    history.reloadStyle();
+    // The paint lays every entry out anew; the scroll area holding the
+    // widget fits it to the new heights.
+    update();
+    relayoutHost();
 }
 
 void LumBubbleHistoryWidget::honourDeferredRelayout()
