@@ -3,6 +3,8 @@
 // the scale each was made for, so the references handed out earlier stay the
 // same objects and see the new fonts. Without a reload nothing changes.
 
+#include "LumBubbleControlBlock.h"
+#include "LumBubbleControlPiece.h"
 #include "LumBubbleEventStyle.h"
 #include "LumBubbleFontCache.h"
 #include "LumBubbleHintStyle.h"
@@ -12,7 +14,10 @@
 #include "LumBubbleTimeStyle.h"
 
 #include "LumHostStyle.h"
+#include "TestControl.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QtTest>
 
 #include <climits>
@@ -26,6 +31,18 @@ const char* const TimeFamilyKey = "msg_bubble_time_font_family";
 constexpr int FirstPx = 14;
 constexpr int SecondPx = 19;
 
+// The control piece's highlight, painted onto white.
+QColor controlHighlight(LumBubbleControlPiece& piece)
+{
+    QImage canvas(QSize(8, 8), QImage::Format_ARGB32);
+    canvas.fill(Qt::white);
+    {
+        QPainter painter(&canvas);
+        piece.drawSelection(&painter, QRect(0, 0, 8, 8));
+    }
+    return canvas.pixelColor(4, 4);
+}
+
 } // namespace
 
 class tst_StyleReload : public QObject {
@@ -38,6 +55,7 @@ private Q_SLOTS:
     void fontsAreBuiltAgainInPlace();
     void metricsFollowTheirFonts();
     void withoutReloadNothingChanges();
+    void controlHighlightIsReadAgain();
 };
 
 void tst_StyleReload::cleanup()
@@ -149,6 +167,23 @@ void tst_StyleReload::withoutReloadNothingChanges()
     lumhost::setStyleInt("msg_bubble_max_width", maxWidth + 1);
     QCOMPARE(message.maxWidth, maxWidth);
     QCOMPARE(message.font(LumBubbleMessageStyle::Other, 100).pixelSize(), px);
+}
+
+void tst_StyleReload::controlHighlightIsReadAgain()
+{
+    const QColor first(0, 0, 255);
+    const QColor second(0, 160, 0);
+    lumhost::setStyleString("msg_bubble_selection_color", first.name().toStdString());
+    LumBubbleItemStyles::reload();
+    lumtest::TestControl control(QSizeF(8, 8));
+    LumBubbleControlPiece piece(QRect(0, 0, 8, 8), LumBubbleControlBlock::create(&control));
+    QCOMPARE(controlHighlight(piece), first);
+
+    // Kept for the process: seen only once the style is read again.
+    lumhost::setStyleString("msg_bubble_selection_color", second.name().toStdString());
+    QCOMPARE(controlHighlight(piece), first);
+    LumBubbleItemStyles::reload();
+    QCOMPARE(controlHighlight(piece), second);
 }
 
 QTEST_MAIN(tst_StyleReload)
