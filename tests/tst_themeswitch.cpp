@@ -302,6 +302,10 @@ void tst_ThemeSwitch::switchedViewEqualsFreshOne()
     selectEverything(fresh);
     const Observation expected = observe(fresh);
 
+    // For people to look at: the switched view, selected, at its top.
+    after.frames.front().save(lumtest::artefactPath(
+        QStringLiteral("themeswitch-%1-to-%2%3.png").arg(from, to, incremental ? "-steps" : "")));
+
     QCOMPARE(after.contentHeight, expected.contentHeight);
     QCOMPARE(after.scrollMaximum, expected.scrollMaximum);
     const int differs = firstDifference(after, expected);
