@@ -111,6 +111,12 @@ public:
     void setBackgroundImageDecoding(bool on);
     bool backgroundImageDecoding() const;
 
+    // For a host whose style service now answers with another theme: every
+    // view and history widget of the process reads its style again (entries,
+    // fonts, images, the view's style sheet), lays out and repaints; a view
+    // at the bottom stays there. As LumBubbleHistoryWidget::reloadStyle().
+    static void reloadStyle();
+
 Q_SIGNALS:
     void onAvatarMouseClicked(uint64_t userId);
     // Once connected, a right click on any entry opens a context menu: this
@@ -162,6 +168,8 @@ private:
     void repaintHistory();
     void syncScrollState();
     LumBubbleScrollAnchoring* anchoring() const;
+    // The view's style sheet, the background of the whole history.
+    void readStyleSheet();
 
     LumBubbleHistoryWidget* historyWidget;
 };

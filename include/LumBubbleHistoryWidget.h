@@ -163,6 +163,14 @@ public:
     void setBackgroundImageDecoding(bool on);
     bool backgroundImageDecoding() const;
 
+    // For a host whose style service now answers with another theme: the
+    // library reads its style again (every key, font and image), and every
+    // history widget and browser view of the process takes it: each entry
+    // is laid out anew and repainted, each widget asks for a relayout
+    // (onUpdate()) and each view reads its style sheet again. Without this
+    // call the style is read once, as entries are first made.
+    static void reloadStyle();
+
 Q_SIGNALS:
     void onUpdate();
     void onAvatarMouseClicked(uint64_t userId);
@@ -190,6 +198,8 @@ private:
 
     // Emits onUpdate() for the requests deferred while calling out, if any.
     void honourDeferredRelayout();
+    // Takes the style read again by reloadStyle().
+    void restyle();
 
     // Makes the widget `height` tall, or as tall as Qt lets it be.
     void fitHeight(int height);

@@ -57,3 +57,7 @@ QString ILumBubbleItem::plainText() const
 {
     return QString();
 }
+
+void ILumBubbleItem::restyle()
+{
+}

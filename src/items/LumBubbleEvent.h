@@ -32,6 +32,8 @@ public:
     int layout(int width) override;
     // The text, then the background over it; nothing before the first layout.
     void paint(QPainter* painter) override;
+    // The next layout lays the text out again, whatever the width.
+    void restyle() override;
 
     // Where the background goes after the last layout; empty before it.
     QRectF backgroundRect() const;
@@ -47,6 +49,8 @@ private:
     // The width of the last layout, and whether there was one.
     int builtWidth;
     bool laidOut;
+    // The style was read again since the last layout.
+    bool styleChanged;
     QRectF background;
     LumBubbleLayoutRetention retention;
 };

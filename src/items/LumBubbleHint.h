@@ -33,6 +33,8 @@ public:
     int layout(int width) override;
     // The text, then the background over it; nothing before the first layout.
     void paint(QPainter* painter) override;
+    // The next layout lays the text out again, whatever the width.
+    void restyle() override;
 
     // Where the background goes after the last layout; empty before it.
     QRectF backgroundRect() const;
@@ -48,6 +50,8 @@ private:
     // The width of the last layout, and whether there was one.
     int builtWidth;
     bool laidOut;
+    // The style was read again since the last layout.
+    bool styleChanged;
     LumBubbleLayoutRetention retention;
 
     // Lays the text out at `width` into a new text layout.

@@ -63,6 +63,7 @@ LumBubbleMessage::LumBubbleMessage(const LumBubbleInfo* info, int textScale)
     , holdsControls(false)
     , forPaint(false)
     , timeChanged(false)
+    , styleChanged(false)
     , retention(this)
 {
 }
@@ -142,6 +143,14 @@ void LumBubbleMessage::setTimeText(const QString& text)
 
 // ---- Content ---------------------------------------------------------------
 
+void LumBubbleMessage::restyle()
+{
+    const QFont& font = style().font(fontKind(), textScale);
+    for (const auto& block : blocks)
+        block->restyle(font, textColor());
+    styleChanged = true;
+}
+
 void LumBubbleMessage::addBlock(std::shared_ptr<ILumBubbleBlock> block)
 {
     if (!block)
@@ -176,7 +185,7 @@ int LumBubbleMessage::layout(int width)
     layoutWidth = width;
     // The lines depend on nothing but the line limit and the blocks, except
     // for embedded controls, which are asked again at every layout.
-    const bool sameLimit = laidOut && !holdsControls && contentWidth == builtContentWidth;
+    const bool sameLimit = laidOut && !holdsControls && !styleChanged && contentWidth == builtContentWidth;
     if (sameLimit && builtBlocks == blocks.size()) {
         outerWidth = bubbleWidth + s.margin.left() + s.margin.right();
         if (timeChanged)
@@ -199,6 +208,7 @@ int LumBubbleMessage::layout(int width)
         // lines.
         buildContentLines(sameLimit && held ? builtBlocks : 0, blocks.size());
     }
+    styleChanged = false;
     sizeBubbleAroundLines();
     if (measureOnly) {
         deleteLines();

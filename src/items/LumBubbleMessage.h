@@ -59,6 +59,9 @@ public:
     int layout(int width) override;
     void hideControls() override;
     void paint(QPainter* painter) override;
+    // Gives every block the new font of the message's side (and text blocks
+    // its colour); the next layout builds every line again.
+    void restyle() override;
 
     // Gives the block the font of the message's side, then keeps it.
     void addBlock(std::shared_ptr<ILumBubbleBlock> block);
@@ -175,6 +178,8 @@ private:
     bool forPaint;
     // The time text changed since the height was summed.
     bool timeChanged;
+    // The style was read again since the lines were built by a layout.
+    bool styleChanged;
     LumBubbleBlockList blocks;
     // The lines and text layouts of the last layout, while held. Most
     // messages of a long history hold none, and then keep no room for them.

@@ -3,6 +3,8 @@
 #include "LumBubbleFontCache.h"
 #include "LumBubbleStyleValue.h"
 
+#include <utility>
+
 namespace {
 constexpr int FontKindShift = 16;
 
@@ -71,11 +73,24 @@ LumBubbleMessageStyle::LumBubbleMessageStyle()
 QFont& LumBubbleMessageStyle::font(int kind, int textScale)
 {
     const int k = fontKind(kind);
-    return LumBubbleFontCache::font(fonts, fontKey(k, textScale), fontRule(k), textScale);
+    return LumBubbleFontCache::font(fonts, fontKey(k, textScale), fontRule(k), textScale, &fontOrigins);
 }
 
 QFontMetrics& LumBubbleMessageStyle::metrics(int kind, int textScale)
 {
     const int k = fontKind(kind);
-    return LumBubbleFontCache::metrics(fontMetrics, fonts, fontKey(k, textScale), fontRule(k), textScale);
+    return LumBubbleFontCache::metrics(fontMetrics, fonts, fontKey(k, textScale), fontRule(k), textScale,
+                                       &fontOrigins);
+}
+
+void LumBubbleMessageStyle::reload()
+{
+    // The caches go over to the fresh values unchanged, nodes and all, so
+    // the references into them stay valid; then their fonts are built anew.
+    LumBubbleMessageStyle fresh;
+    fresh.fonts.swap(fonts);
+    fresh.fontMetrics.swap(fontMetrics);
+    fresh.fontOrigins.swap(fontOrigins);
+    *this = std::move(fresh);
+    LumBubbleFontCache::rebuild(fonts, &fontMetrics, fontOrigins);
 }

@@ -2,6 +2,8 @@
 // Look of the message bubble, read from the host's style once, on first use,
 // and kept for the process. Fonts are built lazily per kind and text scale.
 
+#include "LumBubbleFontCache.h"
+
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
@@ -20,6 +22,11 @@ public:
     };
 
     static LumBubbleMessageStyle& instance();
+
+    // Reads every key again, as on first use, and builds every cached font
+    // and metrics again in place: the references handed out stay valid and
+    // see the new values.
+    void reload();
 
     // References stay valid for the life of the process.
     QFont& font(int kind, int textScale);
@@ -60,4 +67,9 @@ public:
 
 private:
     LumBubbleMessageStyle();
+    // Takes a freshly read style's values (reload()).
+    LumBubbleMessageStyle& operator=(LumBubbleMessageStyle&&) = default;
+
+    // What each cached font was built from.
+    LumBubbleFontCache::Origins fontOrigins;
 };

@@ -2,6 +2,7 @@
 
 #include "LumBubbleHistoryWidget.h"
 #include "LumBubbleScrollAnchoring.h"
+#include "LumBubbleStyleNotifier.h"
 #include "LumUiBase.h"
 
 #include <QCoreApplication>
@@ -30,7 +31,7 @@ LumBubbleBrowserView::LumBubbleBrowserView(QWidget* parent, int textScale)
     // setWidget() makes the widget fill its background with the palette; the
     // history's background is the view's style sheet, painted by the viewport.
     historyWidget->setAutoFillBackground(false);
-    setStyleSheet(QString::fromUtf8(getStyleString("msg_bubble_bg_style").c_str()));
+    readStyleSheet();
     setFrameShape(QFrame::NoFrame);
 
     // Bound to this view and dispatched virtually, so a subclass's overrides
@@ -45,6 +46,20 @@ LumBubbleBrowserView::LumBubbleBrowserView(QWidget* parent, int textScale)
     connect(historyWidget, &LumBubbleHistoryWidget::onAvatarMouseClicked, this, &LumBubbleBrowserView::onAvatarMouseClicked);
     // Connects to the scroll bar after the view has.
     new LumBubbleScrollAnchoring(this, historyWidget);
+    // After the history widget's own connection: its entries take the new
+    // style, and its relayout request refits the view, before the sheet.
+    connect(&LumBubbleStyleNotifier::instance(), &LumBubbleStyleNotifier::onStyleReloaded, this,
+            [this] { readStyleSheet(); });
+}
+
+void LumBubbleBrowserView::readStyleSheet()
+{
+    setStyleSheet(QString::fromUtf8(getStyleString("msg_bubble_bg_style").c_str()));
+}
+
+void LumBubbleBrowserView::reloadStyle()
+{
+    LumBubbleStyleNotifier::reload();
 }
 
 LumBubbleBrowserView::~LumBubbleBrowserView()

@@ -118,6 +118,21 @@ void LumBubbleHistory::updateTextScale(int scale)
     textScale = scale;
 }
 
+void LumBubbleHistory::reloadStyle()
+{
+    // What waits for its marking is marked by the lines the drag saw.
+    forgetRangeSelection();
+    for (const std::shared_ptr<ILumBubbleItem>& item : items)
+        item->restyle();
+    if (openMessage && !openMessageListed)
+        openMessage->restyle();
+    if (openSystemInfo && !openSystemInfoListed)
+        openSystemInfo->restyle();
+    topHeight = getStyleInt("msg_bubble_top_height");
+    heightsChangedFrom(0);
+    laidOutAll = false;
+}
+
 // ---- Positions -------------------------------------------------------------
 
 void LumBubbleHistory::heightsChangedFrom(int index) const

@@ -9,6 +9,7 @@
 #include "LumBubbleLink.h"
 #include "LumBubbleScrollAnchor.h"
 #include "LumBubbleScrollAnchoring.h"
+#include "LumBubbleStyleNotifier.h"
 #include "LumUiBase.h"
 #include "MultiLang.h"
 
@@ -144,6 +145,8 @@ LumBubbleHistoryWidget::LumBubbleHistoryWidget(QWidget* parent, int textScale)
     dragScrollTimer.setSingleShot(false);
     dragScrollTimer.setInterval(DragScrollInterval);
     connect(&dragScrollTimer, &QTimer::timeout, this, &LumBubbleHistoryWidget::doDragScroll);
+    connect(&LumBubbleStyleNotifier::instance(), &LumBubbleStyleNotifier::onStyleReloaded, this,
+            [this] { restyle(); });
 }
 
 LumBubbleHistoryWidget::~LumBubbleHistoryWidget()
@@ -585,6 +588,21 @@ void LumBubbleHistoryWidget::relayoutHost()
     // Answers any deferred request as well.
     relayoutDeferred = false;
     Q_EMIT onUpdate();
+}
+
+void LumBubbleHistoryWidget::reloadStyle()
+{
+    LumBubbleStyleNotifier::reload();
+}
+
+void LumBubbleHistoryWidget::restyle()
+{
+    bottomHeight = getStyleInt("msg_bubble_bottom_height");
+    history.reloadStyle();
+    // The paint lays every entry out anew; the scroll area holding the
+    // widget fits it to the new heights.
+    update();
+    relayoutHost();
 }
 
 void LumBubbleHistoryWidget::honourDeferredRelayout()
