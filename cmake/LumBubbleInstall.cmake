@@ -20,12 +20,18 @@ install(TARGETS lumbubble lumuibase tovutil
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
+# The theme tool finds the libraries in the library folder from its own.
+file(RELATIVE_PATH LUMBUBBLE_BIN_TO_LIB /root/${CMAKE_INSTALL_BINDIR} /root/${CMAKE_INSTALL_LIBDIR})
+set_target_properties(lumhost-theme PROPERTIES INSTALL_RPATH "$ORIGIN/${LUMBUBBLE_BIN_TO_LIB}")
+install(TARGETS lumhost-theme RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
 file(GLOB LUMBUBBLE_PUBLIC_HEADERS ${LUMBUBBLE_ROOT}/include/*.h)
 install(FILES
     ${LUMBUBBLE_PUBLIC_HEADERS}
     # The history widget holds its model (and the model its index sets) by
     # value, so hosts compile against them.
     ${LUMBUBBLE_ROOT}/src/view/LumBubbleHistory.h
+    ${LUMBUBBLE_ROOT}/src/view/LumBubbleEntryIds.h
     ${LUMBUBBLE_ROOT}/src/view/LumBubbleIndexRanges.h
     ${LUMBUBBLE_ROOT}/src/view/LumBubbleIndexSet.h
     ${LUMBUBBLE_ROOT}/src/host/LumUiBase.h
@@ -34,6 +40,8 @@ install(FILES
     ${LUMBUBBLE_ROOT}/hostkit/LumHostStyle.h
     ${LUMBUBBLE_ROOT}/hostkit/LumHostLang.h
     ${LUMBUBBLE_ROOT}/hostkit/LumHostDefaultTheme.h
+    ${LUMBUBBLE_ROOT}/hostkit/LumHostDarkTheme.h
+    ${LUMBUBBLE_ROOT}/hostkit/LumHostThemeNotifier.h
     ${LUMBUBBLE_GENERATED_INCLUDE}/LumBubbleVersion.h
     DESTINATION ${LUMBUBBLE_INSTALL_INCLUDEDIR})
 

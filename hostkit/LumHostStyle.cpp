@@ -1,5 +1,6 @@
 #include "LumHostStyle.h"
 
+#include "LumHostDarkTheme.h"
 #include "LumHostDefaultTheme.h"
 #include "LumHostStyleStore.h"
 
@@ -9,8 +10,10 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 using lumhost::StyleKind;
@@ -206,6 +209,27 @@ bool loadStyleTheme(const QString& path, QString* error)
         apply(v);
     if (error)
         error->clear();
+    notifyThemeChanged();
+    return true;
+}
+
+bool loadBuiltinTheme(const QString& name)
+{
+    if (name == QLatin1String("light")) {
+        resetStyleTheme();
+        return true;
+    }
+    if (name != QLatin1String("dark"))
+        return false;
+    StyleStore::instance().reset();
+    std::size_t count = 0;
+    const StyleEntry* entries = darkStyleTheme(&count);
+    for (std::size_t i = 0; i < count; ++i) {
+        ThemeValue v{entries[i].key, entries[i].kind, {0, 0, 0, 0}, entries[i].text ? entries[i].text : ""};
+        std::copy(std::begin(entries[i].numbers), std::end(entries[i].numbers), v.numbers);
+        apply(v);
+    }
+    notifyThemeChanged();
     return true;
 }
 
@@ -220,6 +244,10 @@ void setStyleRect(const char* key, int left, int top, int right, int bottom)
 
 void setStyleSize(const char* key, int cx, int cy) { StyleStore::instance().sizeSlot(key) = tagSIZE{cx, cy}; }
 
-void resetStyleTheme() { StyleStore::instance().reset(); }
+void resetStyleTheme()
+{
+    StyleStore::instance().reset();
+    notifyThemeChanged();
+}
 
 } // namespace lumhost

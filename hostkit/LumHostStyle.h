@@ -3,8 +3,10 @@
 // programmatic overrides. Hosts and tests use these to give the library its
 // look. Changes update the values in place, so references returned by the
 // lookups stay valid and see them; the library's style objects read their
-// keys once, so set what they need before the first item is built.
+// keys once, so set what they need before the first item is built, or have
+// the histories read them again when the theme changes (themeNotifier()).
 
+#include "LumHostThemeNotifier.h"
 #include "LumUiBase.h"
 
 #include <QString>
@@ -20,7 +22,14 @@ namespace lumhost {
 // On failure (unreadable file, malformed JSON, a root that is not an object,
 // a value of the wrong kind) returns false, names the file and the key in
 // *error (when given) and leaves the current theme unchanged.
+// Notifies (themeNotifier()) when the file was taken.
 LUMUIBASE_EXPORT bool loadStyleTheme(const QString& path, QString* error = nullptr);
+
+// Replaces the whole theme by a built-in one, as resetStyleTheme() does, and
+// notifies: "light" is the built-in theme itself, "dark" a dark history with
+// images of its own (LumHostDarkTheme.h). Another name changes nothing and
+// gives false.
+LUMUIBASE_EXPORT bool loadBuiltinTheme(const QString& name);
 
 // Each kind has its own value per key: setting the int of a string key does
 // not change what getStyleString returns.
@@ -30,6 +39,7 @@ LUMUIBASE_EXPORT void setStyleRect(const char* key, int left, int top, int right
 LUMUIBASE_EXPORT void setStyleSize(const char* key, int cx, int cy);
 
 // Back to the built-in theme; keys it does not know become zero or empty.
+// Notifies.
 LUMUIBASE_EXPORT void resetStyleTheme();
 
 } // namespace lumhost

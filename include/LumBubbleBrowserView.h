@@ -13,6 +13,7 @@
 
 class QMenu;
 class LumBubbleHistoryWidget;
+class LumBubbleScrollAnchoring;
 
 // The scroll view a host puts into its window to show a conversation. It holds
 // one LumBubbleHistoryWidget, forwards every building call to it, lays it out
@@ -101,6 +102,16 @@ public:
     void setIncrementalRelayout(bool on);
     bool incrementalRelayout() const;
 
+    // Off by default: the view scrolls by itself only to stay at the bottom
+    // when the history asks for a relayout. On, it keeps its place whatever
+    // changes: a view at the bottom (within 5 pixels) stays at the bottom
+    // through appends, resizes, entries growing and removals; elsewhere the
+    // entry at the top of the view stays where it is on screen while entries
+    // above it are added, removed or change height. Shown for the first time
+    // with content, it starts at the bottom.
+    void setScrollAnchoring(bool on);
+    bool scrollAnchoring() const;
+
     int getContentHeight();
     bool isScrollInBottom(int tolerance);
     void scrollToBottom();
@@ -108,6 +119,12 @@ public:
     // Pictures decoded by worker threads; see the history widget's.
     void setBackgroundImageDecoding(bool on);
     bool backgroundImageDecoding() const;
+
+    // For a host whose style service now answers with another theme: every
+    // view and history widget of the process reads its style again (entries,
+    // fonts, images, the view's style sheet), lays out and repaints; a view
+    // at the bottom stays there. As LumBubbleHistoryWidget::reloadStyle().
+    static void reloadStyle();
 
 Q_SIGNALS:
     void onAvatarMouseClicked(uint64_t userId);
@@ -119,6 +136,11 @@ Q_SIGNALS:
     // the library's and goes after it closes. Unconnected, right clicks
     // behave as they always have.
     void contextMenuAboutToShow(QMenu* menu, quint64 entryId, const QString& linkValue);
+    // The view arrived at the top of the history, moved by the user or the
+    // host, or by a change that left it there; once per arrival.
+    void reachedTop();
+    // The view came within 5 pixels of the bottom (true) or left it (false).
+    void atBottomChanged(bool atBottom);
 
 protected:
     // The pointer entered a link (a message link's text with false, a system
@@ -157,6 +179,9 @@ private:
     // EnsureVisible.
     void scrollToCurrentFind();
     void syncScrollState();
+    LumBubbleScrollAnchoring* anchoring() const;
+    // The view's style sheet, the background of the whole history.
+    void readStyleSheet();
 
     LumBubbleHistoryWidget* historyWidget;
 };

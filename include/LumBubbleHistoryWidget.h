@@ -26,6 +26,8 @@ class QScrollBar;
 class CusShadowMenu;
 class LumBubbleBrowserView;
 class LumBubbleLink;
+class LumBubbleScrollAnchor;
+class LumBubbleScrollAnchoring;
 
 namespace lumtest {
 struct HistoryWidgetAccess;
@@ -185,6 +187,14 @@ public:
     void setBackgroundImageDecoding(bool on);
     bool backgroundImageDecoding() const;
 
+    // For a host whose style service now answers with another theme: the
+    // library reads its style again (every key, font and image), and every
+    // history widget and browser view of the process takes it: each entry
+    // is laid out anew and repainted, each widget asks for a relayout
+    // (onUpdate()) and each view reads its style sheet again. Without this
+    // call the style is read once, as entries are first made.
+    static void reloadStyle();
+
 Q_SIGNALS:
     void onUpdate();
     void onAvatarMouseClicked(uint64_t userId);
@@ -205,11 +215,15 @@ protected:
 private:
     // White-box tests reach the model through this.
     friend struct lumtest::HistoryWidgetAccess;
+    // A browser view that keeps its place reads the entries' tops.
+    friend class LumBubbleScrollAnchoring;
     // Marks the widget as calling out to embedded controls for its scope.
     class CallingOut;
 
     // Emits onUpdate() for the requests deferred while calling out, if any.
     void honourDeferredRelayout();
+    // Takes the style read again by reloadStyle().
+    void restyle();
 
     // Makes the widget `height` tall, or as tall as Qt lets it be.
     void fitHeight(int height);
@@ -219,8 +233,10 @@ private:
     // moves the scroll bar so that the entry at the top of the view stays
     // where it was; returns how far the bar moved.
     int layOutPendingKeepingView(const QDeadlineTimer& deadline);
-    // Moves the scroll bar by `shift`, as far as it goes; returns how far.
-    int keepAnchor(qint64 shift);
+    // Moves the scroll bar so that the marked entry is back where it was in
+    // the view, as far as the bar goes (a browser view that anchors keeps
+    // its own place instead); returns how far the bar moved.
+    int keepAnchor(const LumBubbleScrollAnchor& anchor);
     void scheduleIdleLayout();
     void idleLayoutStep();
     // Pointer input finds exact positions: pending work is done first, and

@@ -1,6 +1,7 @@
 // Smoke test of the demo application: it renders its window offscreen into
 // a PNG that shows bubbles of both sides, and it refuses a bad theme file.
 
+#include "LumHostStyle.h"
 #include "LumUiBase.h"
 #include "TestArtefacts.h"
 
@@ -104,7 +105,11 @@ class tst_Demo : public QObject {
 
 private Q_SLOTS:
     void initTestCase();
+    void cleanup();
+    void screenshotShowsBothSides_data();
     void screenshotShowsBothSides();
+    void lightThemeIsTheDefault();
+    void unknownBuiltinThemeIsRefused();
     void themeFileIsApplied();
     void badThemeIsRefused_data();
     void badThemeIsRefused();
@@ -118,12 +123,33 @@ void tst_Demo::initTestCase()
              qPrintable(QStringLiteral("build the lumbubble-chatdemo target first: %1").arg(demoProgram())));
 }
 
+void tst_Demo::cleanup()
+{
+    lumhost::resetStyleTheme();
+}
+
+void tst_Demo::screenshotShowsBothSides_data()
+{
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("default theme") << QString() << "demo.png";
+    QTest::newRow("dark theme") << "dark" << "demo-dark.png";
+}
+
 void tst_Demo::screenshotShowsBothSides()
 {
-    const QString path = lumtest::artefactPath(QStringLiteral("demo.png"));
+    QFETCH(QString, theme);
+    QFETCH(QString, file);
+    const QString path = lumtest::artefactPath(file);
     QFile::remove(path);
 
-    const Run run = runDemo({QStringLiteral("--screenshot"), path});
+    QStringList arguments{QStringLiteral("--screenshot"), path};
+    if (!theme.isEmpty()) {
+        arguments << QStringLiteral("--builtin-theme") << theme;
+        // The bubbles' colours below are the theme's.
+        QVERIFY(lumhost::loadBuiltinTheme(theme));
+    }
+    const Run run = runDemo(arguments);
 
     QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
     const QImage shot(path);
@@ -144,6 +170,33 @@ void tst_Demo::screenshotShowsBothSides()
     const int half = shot.width() / 2;
     QVERIFY2(longestRun(shot, other, 0, half) >= BubbleRun, "no bubble of another user on the left");
     QVERIFY2(longestRun(shot, self, half, shot.width()) >= BubbleRun, "no bubble of the local user on the right");
+}
+
+void tst_Demo::lightThemeIsTheDefault()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString byDefault = folder.filePath(QStringLiteral("default.png"));
+    const QString light = folder.filePath(QStringLiteral("light.png"));
+    QCOMPARE(runDemo({QStringLiteral("--screenshot"), byDefault}).exitCode, 0);
+    QCOMPARE(runDemo({QStringLiteral("--builtin-theme"), QStringLiteral("light"), QStringLiteral("--screenshot"),
+                      light}).exitCode,
+             0);
+    const QImage a(byDefault);
+    QVERIFY(!a.isNull());
+    QCOMPARE(QImage(light), a);
+}
+
+void tst_Demo::unknownBuiltinThemeIsRefused()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("never.png"));
+    const Run run = runDemo({QStringLiteral("--builtin-theme"), QStringLiteral("sepia"), QStringLiteral("--screenshot"),
+                             path});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(run.errors.contains(QStringLiteral("sepia")));
+    QVERIFY(!QFileInfo::exists(path));
 }
 
 void tst_Demo::themeFileIsApplied()

@@ -370,6 +370,7 @@ private slots:
     void marksFollowTheTextsDirection_data();
     void marksFollowTheTextsDirection();
     void currentMatchStandsOut();
+    void reloadedStyleRecoloursTheMarks();
     void hostWithoutTheKeyGetsADerivedColour_data();
     void hostWithoutTheKeyGetsADerivedColour();
     void paintingAsksOnlyThePaintedEntries_data();
@@ -877,6 +878,32 @@ void TestFind::currentMatchStandsOut()
     QCOMPARE(differing, current.width() * current.height());
     QCOMPARE(asCurrent.pixelColor(current.topLeft()).rgb(), look.outlineColour().rgb());
     QCOMPARE(asCurrent.pixelColor(current.bottomRight()).rgb(), look.outlineColour().rgb());
+}
+
+void TestFind::reloadedStyleRecoloursTheMarks()
+{
+    constexpr int Width = 480;
+    LumBubbleHistoryWidget widget;
+    fillForMarks(widget);
+    LumBubbleHistory& history = HistoryWidgetAccess::history(widget);
+    const QString needle = QStringLiteral("needle");
+    const QImage plain = paintedAt(widget, Width);
+    const int count = widget.findText(needle);
+    const QImage before = paintedAt(widget, Width);
+
+    // Read once per find: a changed value waits for the next find or a reload.
+    const std::string themeFind = getStyleString("msg_bubble_find_color");
+    lumhost::setStyleString("msg_bubble_find_color", "#7000c0ff");
+    QCOMPARE(paintedAt(widget, Width), before);
+    LumBubbleHistoryWidget::reloadStyle();
+    const QImage after = paintedAt(widget, Width);
+    QImage expected = plain;
+    markPlainly(expected, layoutMatchRects(history, Width, needle), count - 1, LumBubbleFindHighlight());
+    lumhost::setStyleString("msg_bubble_find_color", themeFind);
+    LumBubbleHistoryWidget::reloadStyle();
+
+    QVERIFY(after != before);
+    QCOMPARE(after, expected);
 }
 
 void TestFind::hostWithoutTheKeyGetsADerivedColour_data()

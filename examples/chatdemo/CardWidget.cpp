@@ -27,7 +27,33 @@ QProgressBar { background: #eef0f4; border: none; border-radius: 2px; max-height
 QProgressBar::chunk { background: #2f6fed; border-radius: 2px; }
 )";
 
+const char* const DarkCardStyle = R"(
+CardWidget { background: #23262c; border: 1px solid #353a42; border-radius: 10px; }
+CardWidget[selected="true"] { background: #22314f; border: 1px solid #4c8dff; }
+QLabel#cardTitle { color: #e6e8eb; font-weight: 600; font-size: 13px; }
+QLabel#cardDetails { color: #a3aab5; font-size: 12px; }
+QPushButton { background: #2a3550; color: #8ab4f8; border: none; border-radius: 13px;
+              padding: 5px 14px; font-weight: 600; font-size: 12px; }
+QPushButton:hover { background: #324066; }
+QPushButton:pressed { background: #3a4a78; }
+QPushButton:disabled { background: #2a2d33; color: #6b7280; }
+QProgressBar { background: #2f333a; border: none; border-radius: 2px; max-height: 4px; }
+QProgressBar::chunk { background: #4c8dff; border-radius: 2px; }
+)";
+
+bool darkLook = false;
+
 } // namespace
+
+void CardWidget::setDarkLook(bool dark)
+{
+    darkLook = dark;
+}
+
+void CardWidget::updateLook()
+{
+    setStyleSheet(QString::fromUtf8(darkLook ? DarkCardStyle : CardStyle));
+}
 
 CardWidget::CardWidget(const QPixmap& icon, const QString& title, const QString& details, const QString& action,
                        QWidget* parent)
@@ -39,7 +65,7 @@ CardWidget::CardWidget(const QPixmap& icon, const QString& title, const QString&
     , details(details)
 {
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QString::fromUtf8(CardStyle));
+    updateLook();
     setProperty("selected", false);
 
     auto* iconLabel = new QLabel;

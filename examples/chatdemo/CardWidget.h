@@ -19,6 +19,10 @@ public:
                QWidget* parent = nullptr);
 
     void setSelected(bool selected);
+    // The look of cards made from now on, light or dark; updateLook() gives
+    // it to a card made before.
+    static void setDarkLook(bool dark);
+    void updateLook();
     // The height the card needs at `width`.
     int heightAt(int width) const;
 

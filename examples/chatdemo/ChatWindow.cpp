@@ -1,7 +1,9 @@
 #include "ChatWindow.h"
 
+#include "CardWidget.h"
 #include "ChatView.h"
 #include "DemoAssets.h"
+#include "LumHostStyle.h"
 #include "SampleConversation.h"
 
 #include <QAction>
@@ -12,8 +14,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPalette>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTime>
@@ -68,6 +72,38 @@ QStatusBar { background: #ffffff; color: #5c6370; border-top: 1px solid #e3e6eb;
 QStatusBar QLabel { color: #2f6fed; font-size: 12px; padding-right: 8px; }
 )";
 
+// The same window in the colours of the built-in dark theme.
+const char* const DarkWindowStyle = R"(
+QMainWindow { background: #17191d; }
+#header { background: #1f2227; border-bottom: 1px solid #2c3036; }
+#title { color: #e6e8eb; font-size: 16px; font-weight: 600; }
+#subtitle { color: #a3aab5; font-size: 12px; }
+#header QToolButton { color: #8ab4f8; background: transparent; border: 1px solid #3a4150;
+                      border-radius: 14px; padding: 5px 12px; font-size: 12px; }
+#header QToolButton:hover { background: #262c38; }
+#header QToolButton:disabled { color: #6b7280; border-color: #2c3036; }
+#header QLabel#scaleLabel { color: #a3aab5; font-size: 12px; }
+#header QSpinBox { font-size: 12px; }
+#composer { background: #1f2227; border-top: 1px solid #2c3036; }
+#composer QLineEdit#messageInput { border: 1px solid #3a3f47; border-radius: 18px; padding: 8px 16px; font-size: 14px;
+                      background: #25282e; color: #e6e8eb; }
+#composer QLineEdit#messageInput:focus { border-color: #4c8dff; background: #2a2e35; }
+#composer QPushButton { background: #285bd0; color: #ffffff; border: none; border-radius: 18px;
+                        padding: 9px 22px; font-size: 14px; font-weight: 600; }
+#composer QPushButton:hover { background: #2f6ae6; }
+#composer QPushButton:disabled { background: #2c3a5c; color: #8f9bb3; }
+QScrollBar:vertical { background: transparent; width: 10px; margin: 2px 2px 2px 0; }
+QScrollBar::handle:vertical { background: #454b55; border-radius: 4px; min-height: 32px; }
+QScrollBar::handle:vertical:hover { background: #5a616c; }
+QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }
+QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }
+QStatusBar { background: #1f2227; color: #a3aab5; border-top: 1px solid #2c3036; font-size: 12px; }
+QStatusBar QLabel { color: #8ab4f8; font-size: 12px; padding-right: 8px; }
+QMenu { background: #25282e; color: #e6e8eb; border: 1px solid #3a3f47; }
+QMenu::item:selected { background: #2f3a52; }
+QToolTip { background: #25282e; color: #e6e8eb; border: 1px solid #3a3f47; }
+)";
+
 QString now()
 {
     return QTime::currentTime().toString(QStringLiteral("HH:mm"));
@@ -75,11 +111,15 @@ QString now()
 
 } // namespace
 
-ChatWindow::ChatWindow(const DemoAssets& assets, QWidget* parent)
+ChatWindow::ChatWindow(const DemoAssets& assets, bool dark, const QString& themeFile, QWidget* parent)
     : QMainWindow(parent)
     , assets(assets)
+    , themeFile(themeFile)
     , view(new ChatView(nullptr, NominalTextScale))
 {
+    // Whenever the host kit's theme changes, every history takes it.
+    connect(lumhost::themeNotifier(), &lumhost::ThemeNotifier::themeChanged, this,
+            [] { LumBubbleBrowserView::reloadStyle(); });
     // Pictures are decoded off the GUI thread; the window stays responsive
     // while a large one is read.
     view->setBackgroundImageDecoding(true);
@@ -88,7 +128,15 @@ ChatWindow::ChatWindow(const DemoAssets& assets, QWidget* parent)
     // laid out while idle.
     view->setIncrementalRelayout(true);
     LumBubbleBrowserView::setAvatarRecheckInterval(AvatarRecheckMs);
-    setStyleSheet(QString::fromUtf8(WindowStyle));
+    CardWidget::setDarkLook(dark);
+    setStyleSheet(QString::fromUtf8(dark ? DarkWindowStyle : WindowStyle));
+
+    darkAction = new QAction(tr("Dark theme"), this);
+    darkAction->setCheckable(true);
+    darkAction->setChecked(dark);
+    darkAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
+    addAction(darkAction);
+    connect(darkAction, &QAction::toggled, this, &ChatWindow::switchTheme);
 
     loadEarlierAction = new QAction(tr("Load earlier"), this);
     loadEarlierAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
@@ -104,6 +152,8 @@ ChatWindow::ChatWindow(const DemoAssets& assets, QWidget* parent)
     column->addWidget(view, 1);
     column->addWidget(makeComposer());
     setCentralWidget(central);
+    if (dark)
+        paintSpinBox(dark);
 
     hoverLabel = new QLabel;
     statusBar()->addPermanentWidget(hoverLabel);
@@ -138,6 +188,12 @@ QWidget* ChatWindow::makeHeader()
     auto* header = new QWidget;
     header->setObjectName(QStringLiteral("header"));
     header->setAttribute(Qt::WA_StyledBackground);
+    // The theme switch lives in the header's menu, so the window looks as it
+    // always did.
+    header->setContextMenuPolicy(Qt::ActionsContextMenu);
+    header->addAction(darkAction);
+    header->addAction(loadEarlierAction);
+    header->setToolTip(tr("Right-click for the light or dark theme (Ctrl+Shift+D)"));
 
     auto* avatar = new QLabel;
     avatar->setPixmap(assets.groupAvatar(GroupAvatarSide));
@@ -249,6 +305,46 @@ void ChatWindow::loadEarlier()
     statusBar()->showMessage(conversation->hasEarlier() ? tr("Loaded older messages")
                                                         : tr("This is the start of the conversation"),
                              StatusTimeoutMs);
+}
+
+void ChatWindow::switchTheme(bool dark)
+{
+    {
+        // One notification for the whole change: the built-in theme, then
+        // the window's theme file over it.
+        const QSignalBlocker quiet(lumhost::themeNotifier());
+        lumhost::loadBuiltinTheme(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        QString error;
+        if (!themeFile.isEmpty() && !lumhost::loadStyleTheme(themeFile, &error))
+            statusBar()->showMessage(error, StatusTimeoutMs);
+    }
+    lumhost::notifyThemeChanged();
+    CardWidget::setDarkLook(dark);
+    for (CardWidget* card : findChildren<CardWidget*>())
+        card->updateLook();
+    setStyleSheet(QString::fromUtf8(dark ? DarkWindowStyle : WindowStyle));
+    // Once the new sheet has polished the window again.
+    QTimer::singleShot(0, this, [this, dark] { paintSpinBox(dark); });
+    statusBar()->showMessage(dark ? tr("Dark theme") : tr("Light theme"), StatusTimeoutMs);
+}
+
+void ChatWindow::paintSpinBox(bool dark)
+{
+    // Styled by the sheet, a spin box loses its arrows: its colours come
+    // from its palette instead.
+    QPalette palette = QApplication::palette(textScale);
+    if (dark) {
+        palette.setColor(QPalette::Base, QColor(QStringLiteral("#25282e")));
+        palette.setColor(QPalette::Text, QColor(QStringLiteral("#e6e8eb")));
+        palette.setColor(QPalette::Button, QColor(QStringLiteral("#2a2e35")));
+        palette.setColor(QPalette::ButtonText, QColor(QStringLiteral("#e6e8eb")));
+        palette.setColor(QPalette::Window, QColor(QStringLiteral("#1f2227")));
+        palette.setColor(QPalette::WindowText, QColor(QStringLiteral("#e6e8eb")));
+    }
+    textScale->setPalette(palette);
+    // Its line edit took a palette of its own from an earlier sheet.
+    for (QWidget* part : textScale->findChildren<QWidget*>())
+        part->setPalette(palette);
 }
 
 void ChatWindow::changeTextScale(int percent)

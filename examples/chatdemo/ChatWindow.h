@@ -21,7 +21,9 @@ class ChatWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit ChatWindow(const DemoAssets& assets, QWidget* parent = nullptr);
+    // `dark`: the built-in theme the window starts in; `themeFile`: the theme
+    // file loaded over it, again after every switch (may be empty).
+    ChatWindow(const DemoAssets& assets, bool dark, const QString& themeFile, QWidget* parent = nullptr);
     ~ChatWindow() override;
 
     // Lets layout and painting settle and shows the newest message.
@@ -35,6 +37,9 @@ private:
     void reply();
     void loadEarlier();
     void changeTextScale(int percent);
+    // Switches the host kit's theme; the histories follow its notifier.
+    void switchTheme(bool dark);
+    void paintSpinBox(bool dark);
     void showHover(const QString& value, bool isSystemInfo);
     void showClick(const QString& value, bool isSystemInfo);
     void showAvatarClick(quint64 userId);
@@ -46,11 +51,13 @@ private:
     void chatter();
 
     const DemoAssets& assets;
+    const QString themeFile;
     ChatView* view;
     std::unique_ptr<SampleConversation> conversation;
     QLineEdit* input = nullptr;
     QPushButton* sendButton = nullptr;
     QSpinBox* textScale = nullptr;
     QAction* loadEarlierAction = nullptr;
+    QAction* darkAction = nullptr;
     QLabel* hoverLabel = nullptr;
 };

@@ -121,7 +121,9 @@ void SampleConversation::bigEmoji(Person who, const QString& emoji, bool append)
     LumBubbleInfo info = people[who];
     info.hasBubble = false;
     view->beginMessage(&info);
-    view->insertEmojiBlock(assets.emoji(emoji));
+    // Shown at its own size, as a picture: the built-in theme fits emoji to a
+    // line of text.
+    view->insertImageBlock(assets.emoji(emoji));
     view->endMessage(QString(), append);
     noteListed(who);
 }

@@ -1,9 +1,11 @@
 // A chat window that shows what lumbubble looks like inside a host.
 //
-//   lumbubble-chatdemo [--theme FILE.json] [--screenshot FILE.png]
+//   lumbubble-chatdemo [--builtin-theme light|dark] [--theme FILE.json] [--screenshot FILE.png]
 //
-// --theme loads style values over the reference host's built-in theme;
-// --screenshot renders the window into a PNG file and exits.
+// --builtin-theme starts in one of the reference host's built-in themes
+// (light by default; the header's menu and Ctrl+Shift+D switch while the
+// window is open); --theme loads style values over it; --screenshot renders
+// the window into a PNG file and exits.
 
 #include "ChatWindow.h"
 #include "DemoAssets.h"
@@ -41,12 +43,21 @@ int main(int argc, char** argv)
     const QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
                                               QStringLiteral("Render the window into a PNG file and exit."),
                                               QStringLiteral("FILE.png"));
+    const QCommandLineOption builtinOption(QStringLiteral("builtin-theme"),
+                                           QStringLiteral("Start in a built-in theme: light (the default) or dark."),
+                                           QStringLiteral("NAME"), QStringLiteral("light"));
+    parser.addOption(builtinOption);
     parser.addOption(themeOption);
     parser.addOption(screenshotOption);
     parser.process(app);
 
     // The library reads its style once, when the first entry is built: the
     // theme has to be in place before the window exists.
+    const QString builtin = parser.value(builtinOption);
+    if (builtin != QLatin1String("light") && !lumhost::loadBuiltinTheme(builtin)) {
+        fail(QStringLiteral("no built-in theme \"%1\": light or dark").arg(builtin));
+        return 1;
+    }
     if (parser.isSet(themeOption)) {
         QString error;
         if (!lumhost::loadStyleTheme(parser.value(themeOption), &error)) {
@@ -61,7 +72,8 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    ChatWindow window(assets);
+    ChatWindow window(assets, builtin == QLatin1String("dark"),
+                      parser.isSet(themeOption) ? parser.value(themeOption) : QString());
     window.resize(WindowWidth, WindowHeight);
     window.show();
     window.settleAtBottom();

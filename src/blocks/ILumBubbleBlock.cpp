@@ -73,3 +73,8 @@ QString ILumBubbleBlock::wholeText() const
 {
     return QString();
 }
+
+void ILumBubbleBlock::restyle(const QFont& font, const QColor&)
+{
+    setFont(font);
+}

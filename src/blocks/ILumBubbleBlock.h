@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class QColor;
 class QFont;
 class QTextCursor;
 class LumBubbleCopyWriter;
@@ -62,6 +63,10 @@ public:
     // What a copy of the whole block puts into the plain text; empty by
     // default.
     virtual QString wholeText() const;
+    // The item's style was read again: the block takes the item's new font,
+    // and a block drawn in its item's text colour the new colour. By default
+    // setFont(font).
+    virtual void restyle(const QFont& font, const QColor& textColour);
 
 protected:
     // A text piece may overhang the line limit by this many pixels before it

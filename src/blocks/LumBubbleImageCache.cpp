@@ -107,7 +107,7 @@ void LumBubbleImageCache::offer(const LumBubbleImageSource& source, const QSize&
         return;
     const LumBubbleImageKey key(source, shown);
     if (!entries.contains(key))
-        keep(key, LumBubbleBlockImage::scaledForLine(whole, shown.width()));
+        keep(key, LumBubbleBlockImage::scaledToShown(whole, shown));
 }
 
 QImage LumBubbleImageCache::shownImage(const LumBubbleImageSource& source, const QSize& shown, QPainter* painter,
@@ -158,7 +158,7 @@ QImage LumBubbleImageCache::decodeShown(const LumBubbleImageKey& key)
     if (whole.isNull())
         return whole;
     if (key.pixelRatio() <= 1.0)
-        return LumBubbleBlockImage::scaledForLine(whole, key.shown().width());
+        return LumBubbleBlockImage::scaledToShown(whole, key.shown());
     const QSize pixels = key.pixels();
     if (pixels == whole.size())
         return whole;

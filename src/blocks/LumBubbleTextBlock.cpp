@@ -39,6 +39,12 @@ void LumBubbleTextBlock::setFont(const QFont& f)
     font = &LumBubbleStylePool::font(f);
 }
 
+void LumBubbleTextBlock::restyle(const QFont& f, const QColor& textColour)
+{
+    setFont(f);
+    colour = &LumBubbleStylePool::colour(textColour);
+}
+
 std::unique_ptr<LumBubbleLink> LumBubbleTextBlock::link() const
 {
     return std::unique_ptr<LumBubbleLink>(new LumBubbleTextLink());

@@ -19,6 +19,8 @@ public:
     // Taken exactly as given.
     void setFont(const QFont& font) override;
     std::unique_ptr<LumBubbleLink> link() const override;
+    // Takes both: plain text is drawn in its item's text colour.
+    void restyle(const QFont& font, const QColor& textColour) override;
 
     // Double click: replaces the range by the word at `position`, as Unicode
     // word segmentation gives it (whole code points with their marks), cut at

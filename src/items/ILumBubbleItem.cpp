@@ -58,6 +58,10 @@ QString ILumBubbleItem::plainText() const
     return QString();
 }
 
+void ILumBubbleItem::restyle()
+{
+}
+
 QString ILumBubbleItem::searchText() const
 {
     return QString();

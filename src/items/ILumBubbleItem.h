@@ -70,6 +70,13 @@ public:
     // The text the entry shows, as the plain text of a copy of all of it
     // (a message's without its copy header); empty by default.
     virtual QString plainText() const;
+    // The style objects were read again (LumBubbleItemStyles::reload()):
+    // the item takes what it kept of the old style from them anew (its
+    // blocks' fonts and colours, its icon) and its next layout builds
+    // everything from the new values, at any width. The height stays that of
+    // the last layout until then. By default nothing: an item that keeps
+    // nothing between layouts needs nothing.
+    virtual void restyle();
 
     // Finding. The text the item shows, with a mark where the reading breaks
     // (LumBubbleSearchText); empty by default, for items that show none.

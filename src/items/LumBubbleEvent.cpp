@@ -15,6 +15,7 @@ LumBubbleEvent::LumBubbleEvent(const QString& text, int textScale)
     , textLayout(nullptr)
     , builtWidth(0)
     , laidOut(false)
+    , styleChanged(false)
     , retention(this)
 {
 }
@@ -37,7 +38,7 @@ int LumBubbleEvent::height() const
 int LumBubbleEvent::layout(int width)
 {
     // The text and the style are fixed: only another width changes anything.
-    if (laidOut && width == builtWidth)
+    if (laidOut && width == builtWidth && !styleChanged)
         return itemHeight;
     layOutText(width);
     return itemHeight;
@@ -72,7 +73,13 @@ void LumBubbleEvent::layOutText(int width)
                         bgMargin.top() + r.height() + bgMargin.bottom());
     builtWidth = width;
     laidOut = true;
+    styleChanged = false;
     retention.touch();
+}
+
+void LumBubbleEvent::restyle()
+{
+    styleChanged = true;
 }
 
 void LumBubbleEvent::releaseLayout()

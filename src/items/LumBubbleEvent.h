@@ -32,6 +32,8 @@ public:
     int layout(int width) override;
     // The text, then the background over it; nothing before the first layout.
     void paint(QPainter* painter) override;
+    // The next layout lays the text out again, whatever the width.
+    void restyle() override;
     // The text as given.
     QString searchText() const override;
     void searchTextRects(const std::vector<std::pair<int, int>>& ranges,
@@ -51,6 +53,8 @@ private:
     // The width of the last layout, and whether there was one.
     int builtWidth;
     bool laidOut;
+    // The style was read again since the last layout.
+    bool styleChanged;
     QRectF background;
     LumBubbleLayoutRetention retention;
 };

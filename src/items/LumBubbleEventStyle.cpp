@@ -3,6 +3,8 @@
 #include "LumBubbleFontCache.h"
 #include "LumBubbleStyleValue.h"
 
+#include <utility>
+
 namespace {
 const LumBubbleFontRule EventFont = {"msg_bubble_event_font_family", "msg_bubble_event_font_family",
                                      "msg_bubble_event_font_size_px"};
@@ -25,5 +27,16 @@ LumBubbleEventStyle::LumBubbleEventStyle()
 
 QFont& LumBubbleEventStyle::font(int textScale)
 {
-    return LumBubbleFontCache::font(fonts, textScale, EventFont, textScale);
+    return LumBubbleFontCache::font(fonts, textScale, EventFont, textScale, &fontOrigins);
+}
+
+void LumBubbleEventStyle::reload()
+{
+    // The caches go over to the fresh values unchanged, nodes and all, so
+    // the references into them stay valid; then their fonts are built anew.
+    LumBubbleEventStyle fresh;
+    fresh.fonts.swap(fonts);
+    fresh.fontOrigins.swap(fontOrigins);
+    *this = std::move(fresh);
+    LumBubbleFontCache::rebuild(fonts, nullptr, fontOrigins);
 }

@@ -2,6 +2,8 @@
 // Look of the event item, read from the host's style once, on first use, and
 // kept for the process.
 
+#include "LumBubbleFontCache.h"
+
 #include <QColor>
 #include <QFont>
 #include <QMargins>
@@ -12,6 +14,11 @@
 class LumBubbleEventStyle {
 public:
     static LumBubbleEventStyle& instance();
+
+    // Reads every key again, as on first use, and builds every cached font
+    // and metrics again in place: the references handed out stay valid and
+    // see the new values.
+    void reload();
 
     // The reference stays valid for the life of the process.
     QFont& font(int textScale);
@@ -32,4 +39,9 @@ public:
 
 private:
     LumBubbleEventStyle();
+    // Takes a freshly read style's values (reload()).
+    LumBubbleEventStyle& operator=(LumBubbleEventStyle&&) = default;
+
+    // What each cached font was built from.
+    LumBubbleFontCache::Origins fontOrigins;
 };

@@ -9,13 +9,20 @@ namespace {
 constexpr int FullScale = 100;
 }
 
-QFont& LumBubbleFontCache::font(Fonts& fonts, int key, const LumBubbleFontRule& rule, int textScale)
+QFont& LumBubbleFontCache::font(Fonts& fonts, int key, const LumBubbleFontRule& rule, int textScale,
+                                Origins* origins)
 {
     auto it = fonts.find(key);
     if (it != fonts.end())
         return it->second;
+    if (origins)
+        origins->emplace(key, Origin{&rule, textScale});
+    return fonts.emplace(key, build(rule, textScale)).first->second;
+}
 
-    QFont& font = fonts.emplace(key, QFont()).first->second;
+QFont LumBubbleFontCache::build(const LumBubbleFontRule& rule, int textScale)
+{
+    QFont font;
     if (rule.familyKey)
         font.setFamily(LumBubbleStyleValue::text(rule.familyKey));
     if (rule.substitutesFamilyKey)
@@ -27,12 +34,28 @@ QFont& LumBubbleFontCache::font(Fonts& fonts, int key, const LumBubbleFontRule& 
 }
 
 QFontMetrics& LumBubbleFontCache::metrics(Metrics& metrics, Fonts& fonts, int key, const LumBubbleFontRule& rule,
-                                          int textScale)
+                                          int textScale, Origins* origins)
 {
     auto it = metrics.find(key);
     if (it != metrics.end())
         return it->second;
-    return metrics.emplace(key, QFontMetrics(font(fonts, key, rule, textScale))).first->second;
+    return metrics.emplace(key, QFontMetrics(font(fonts, key, rule, textScale, origins))).first->second;
+}
+
+void LumBubbleFontCache::rebuild(Fonts& fonts, Metrics* metrics, const Origins& origins)
+{
+    for (auto& [key, font] : fonts) {
+        const auto origin = origins.find(key);
+        if (origin != origins.end())
+            font = build(*origin->second.rule, origin->second.textScale);
+    }
+    if (!metrics)
+        return;
+    for (auto& [key, m] : *metrics) {
+        const auto font = fonts.find(key);
+        if (font != fonts.end())
+            m = QFontMetrics(font->second);
+    }
 }
 
 int LumBubbleFontCache::scaledPixelSize(int pixelSize, int textScale)

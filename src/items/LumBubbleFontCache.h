@@ -23,13 +23,29 @@ class LumBubbleFontCache {
 public:
     using Fonts = std::unordered_map<int, QFont>;
     using Metrics = std::unordered_map<int, QFontMetrics>;
+    // What the font under each key was built from, so that it can be built
+    // again by the same rule at the same scale when the style is read anew
+    // (keys need not tell: a key mixes kind and scale).
+    struct Origin {
+        const LumBubbleFontRule* rule;
+        int textScale;
+    };
+    using Origins = std::unordered_map<int, Origin>;
 
-    // The cached font under `key`; built by `rule` at `textScale` when absent.
-    // The font keys are read anew for every font built.
-    static QFont& font(Fonts& fonts, int key, const LumBubbleFontRule& rule, int textScale);
+    // The cached font under `key`; built by `rule` at `textScale` when absent
+    // (and noted in `origins` when given). The font keys are read anew for
+    // every font built.
+    static QFont& font(Fonts& fonts, int key, const LumBubbleFontRule& rule, int textScale,
+                       Origins* origins = nullptr);
     // Metrics of the same key's font, built (and the font too) when absent.
     static QFontMetrics& metrics(Metrics& metrics, Fonts& fonts, int key, const LumBubbleFontRule& rule,
-                                 int textScale);
+                                 int textScale, Origins* origins = nullptr);
+    // Builds every cached font again from the style keys, in place, and the
+    // metrics from them: references handed out stay valid and see the new
+    // fonts. `rule` must outlive the caches.
+    static void rebuild(Fonts& fonts, Metrics* metrics, const Origins& origins);
+    // A font set up by `rule` at `textScale`.
+    static QFont build(const LumBubbleFontRule& rule, int textScale);
 
     // The style's pixel size scaled by a percentage, truncated toward zero.
     static int scaledPixelSize(int pixelSize, int textScale);

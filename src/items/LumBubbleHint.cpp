@@ -23,6 +23,7 @@ LumBubbleHint::LumBubbleHint(const QString& text, int textScale)
     , textLayout(nullptr)
     , builtWidth(0)
     , laidOut(false)
+    , styleChanged(false)
     , retention(this)
 {
 }
@@ -45,7 +46,7 @@ int LumBubbleHint::height() const
 int LumBubbleHint::layout(int width)
 {
     // The text and the style are fixed: only another width changes anything.
-    if (laidOut && width == builtWidth)
+    if (laidOut && width == builtWidth && !styleChanged)
         return itemHeight;
     layOutText(width);
     return itemHeight;
@@ -83,7 +84,13 @@ void LumBubbleHint::layOutText(int width)
     itemHeight = textHeight + textMargin.bottom() + bgMargin.bottom() + textMargin.top() + bgMargin.top();
     builtWidth = width;
     laidOut = true;
+    styleChanged = false;
     retention.touch();
+}
+
+void LumBubbleHint::restyle()
+{
+    styleChanged = true;
 }
 
 void LumBubbleHint::releaseLayout()

@@ -3,6 +3,8 @@
 #include "LumBubbleFontCache.h"
 #include "LumBubbleStyleValue.h"
 
+#include <utility>
+
 namespace {
 const LumBubbleFontRule HintFont = {"msg_bubble_hint_font_family", "msg_bubble_hint_font_family",
                                     "msg_bubble_hint_font_size_px"};
@@ -25,5 +27,16 @@ LumBubbleHintStyle::LumBubbleHintStyle()
 
 QFont& LumBubbleHintStyle::font(int textScale)
 {
-    return LumBubbleFontCache::font(fonts, textScale, HintFont, textScale);
+    return LumBubbleFontCache::font(fonts, textScale, HintFont, textScale, &fontOrigins);
+}
+
+void LumBubbleHintStyle::reload()
+{
+    // The caches go over to the fresh values unchanged, nodes and all, so
+    // the references into them stay valid; then their fonts are built anew.
+    LumBubbleHintStyle fresh;
+    fresh.fonts.swap(fonts);
+    fresh.fontOrigins.swap(fontOrigins);
+    *this = std::move(fresh);
+    LumBubbleFontCache::rebuild(fonts, nullptr, fontOrigins);
 }

@@ -11,6 +11,7 @@
 #include "LumBubbleNineGridCache.h"
 #include "LumBubbleSearchText.h"
 #include "LumBubbleSharedStrings.h"
+#include "LumBubbleTimeStyle.h"
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -62,6 +63,8 @@ LumBubbleMessage::LumBubbleMessage(const LumBubbleInfo* info, int textScale)
     , laidOut(false)
     , holdsControls(false)
     , forPaint(false)
+    , timeChanged(false)
+    , styleChanged(false)
     , retention(this)
 {
 }
@@ -131,7 +134,23 @@ const QColor& LumBubbleMessage::textColor() const
     return info.isSelf ? style().selfFontColor : style().otherFontColor;
 }
 
+void LumBubbleMessage::setTimeText(const QString& text)
+{
+    if (!style().showTime || timeText == text)
+        return;
+    timeText = LumBubbleSharedStrings::sharedTime(text);
+    timeChanged = true;
+}
+
 // ---- Content ---------------------------------------------------------------
+
+void LumBubbleMessage::restyle()
+{
+    const QFont& font = style().font(fontKind(), textScale);
+    for (const auto& block : blocks)
+        block->restyle(font, textColor());
+    styleChanged = true;
+}
 
 void LumBubbleMessage::addBlock(std::shared_ptr<ILumBubbleBlock> block)
 {
@@ -167,9 +186,11 @@ int LumBubbleMessage::layout(int width)
     layoutWidth = width;
     // The lines depend on nothing but the line limit and the blocks, except
     // for embedded controls, which are asked again at every layout.
-    const bool sameLimit = laidOut && !holdsControls && contentWidth == builtContentWidth;
+    const bool sameLimit = laidOut && !holdsControls && !styleChanged && contentWidth == builtContentWidth;
     if (sameLimit && builtBlocks == blocks.size()) {
         outerWidth = bubbleWidth + s.margin.left() + s.margin.right();
+        if (timeChanged)
+            addRowsAroundBubble();
         return itemHeight;
     }
     layingOut = true;
@@ -188,6 +209,7 @@ int LumBubbleMessage::layout(int width)
         // lines.
         buildContentLines(sameLimit && held ? builtBlocks : 0, blocks.size());
     }
+    styleChanged = false;
     sizeBubbleAroundLines();
     if (measureOnly) {
         deleteLines();
@@ -195,9 +217,7 @@ int LumBubbleMessage::layout(int width)
     } else if (!holdsControls) {
         retention.touch();
     }
-    itemHeight = bubbleHeight;
-    addNameLine();
-    itemHeight += s.margin.top() + s.margin.bottom() + s.wholeMarginBottom + s.wholeMarginTop;
+    addRowsAroundBubble();
     outerWidth = bubbleWidth + s.margin.left() + s.margin.right();
     laidOut = true;
     layingOut = false;
@@ -310,6 +330,21 @@ void LumBubbleMessage::addNameLine()
     itemHeight += style().metrics(LumBubbleMessageStyle::Name, textScale).height();
 }
 
+int LumBubbleMessage::timeLineHeight() const
+{
+    return timeText.isEmpty() ? 0 : LumBubbleTimeStyle::instance().metrics(textScale).height();
+}
+
+void LumBubbleMessage::addRowsAroundBubble()
+{
+    const LumBubbleMessageStyle& s = style();
+    itemHeight = bubbleHeight;
+    addNameLine();
+    itemHeight += s.margin.top() + s.margin.bottom() + s.wholeMarginBottom + s.wholeMarginTop;
+    itemHeight += timeLineHeight();
+    timeChanged = false;
+}
+
 int LumBubbleMessage::nameX() const
 {
     return laidOut ? style().nameTextMargin : 0;
@@ -348,6 +383,7 @@ void LumBubbleMessage::paint(QPainter* painter)
     for (LumBubbleLine* line : heldLines())
         line->paint(painter);
     painter->translate(-content);
+    paintTime(painter);
     painter->translate(-(outer + bubbleTop));
     painter->translate(-name);
     painter->translate(-start);
@@ -405,6 +441,23 @@ QPointF LumBubbleMessage::paintBubble(QPainter* painter)
     const QPointF shift(contentOffsetX(), contentOffsetY());
     painter->translate(shift);
     return shift;
+}
+
+void LumBubbleMessage::paintTime(QPainter* painter)
+{
+    if (timeText.isEmpty())
+        return;
+    LumBubbleTimeStyle& t = LumBubbleTimeStyle::instance();
+    const QFontMetrics& m = t.metrics(textScale);
+    // Its right end at the bubble's trailing edge, as under a control. Wider
+    // than the bubble, another user's time starts at the bubble's edge
+    // instead of running under the avatar.
+    int x = bubbleWidth - m.horizontalAdvance(timeText);
+    if (!info.isSelf)
+        x = std::max(x, 0);
+    painter->setPen(t.timeFontColor);
+    painter->setFont(t.font(textScale));
+    painter->drawText(QPoint(x, bubbleHeight + m.ascent()), timeText);
 }
 
 // ---- Finding -------------------------------------------------------------
@@ -520,7 +573,8 @@ bool LumBubbleMessage::coversEveryLine(const QPoint& from, const QPoint& to) con
     // tolerance); the end-of-line marker must lie beyond them.
     if (contentWidth > WholeLineLimit)
         return false;
-    const int belowContent = s.margin.bottom() + s.wholeMarginBottom + (info.hasBubble ? s.padding.bottom() : 0);
+    const int belowContent = s.margin.bottom() + s.wholeMarginBottom + (info.hasBubble ? s.padding.bottom() : 0)
+        + timeLineHeight();
     if (belowContent < 0)
         return false;
     // The name line is never of negative height; its metrics are looked up

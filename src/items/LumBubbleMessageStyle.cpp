@@ -3,6 +3,8 @@
 #include "LumBubbleFontCache.h"
 #include "LumBubbleStyleValue.h"
 
+#include <utility>
+
 namespace {
 constexpr int FontKindShift = 16;
 
@@ -62,17 +64,33 @@ LumBubbleMessageStyle::LumBubbleMessageStyle()
     , otherLinkColor(LumBubbleStyleValue::colour("color_link_blue"))
     , nameFontColor(LumBubbleStyleValue::colour("msg_bubble_name_font_color"))
     , nameTextMargin(LumBubbleStyleValue::integer("msg_bubble_name_text_margin"))
+    , emojiFitLine(LumBubbleStyleValue::integer("msg_bubble_emoji_fit_line") != 0)
+    , pictureMaxHeight(LumBubbleStyleValue::integer("msg_bubble_picture_max_height"))
+    , showTime(LumBubbleStyleValue::integer("msg_bubble_show_time") != 0)
 {
 }
 
 QFont& LumBubbleMessageStyle::font(int kind, int textScale)
 {
     const int k = fontKind(kind);
-    return LumBubbleFontCache::font(fonts, fontKey(k, textScale), fontRule(k), textScale);
+    return LumBubbleFontCache::font(fonts, fontKey(k, textScale), fontRule(k), textScale, &fontOrigins);
 }
 
 QFontMetrics& LumBubbleMessageStyle::metrics(int kind, int textScale)
 {
     const int k = fontKind(kind);
-    return LumBubbleFontCache::metrics(fontMetrics, fonts, fontKey(k, textScale), fontRule(k), textScale);
+    return LumBubbleFontCache::metrics(fontMetrics, fonts, fontKey(k, textScale), fontRule(k), textScale,
+                                       &fontOrigins);
+}
+
+void LumBubbleMessageStyle::reload()
+{
+    // The caches go over to the fresh values unchanged, nodes and all, so
+    // the references into them stay valid; then their fonts are built anew.
+    LumBubbleMessageStyle fresh;
+    fresh.fonts.swap(fonts);
+    fresh.fontMetrics.swap(fontMetrics);
+    fresh.fontOrigins.swap(fontOrigins);
+    *this = std::move(fresh);
+    LumBubbleFontCache::rebuild(fonts, &fontMetrics, fontOrigins);
 }

@@ -2,6 +2,8 @@
 // Look of the message bubble, read from the host's style once, on first use,
 // and kept for the process. Fonts are built lazily per kind and text scale.
 
+#include "LumBubbleFontCache.h"
+
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
@@ -20,6 +22,11 @@ public:
     };
 
     static LumBubbleMessageStyle& instance();
+
+    // Reads every key again, as on first use, and builds every cached font
+    // and metrics again in place: the references handed out stay valid and
+    // see the new values.
+    void reload();
 
     // References stay valid for the life of the process.
     QFont& font(int kind, int textScale);
@@ -43,6 +50,14 @@ public:
     QColor otherLinkColor;
     QColor nameFontColor;
     int nameTextMargin;
+    // Beyond the bubble's own keys; 0 (a style service that does not know
+    // them) keeps the message as it always was.
+    // An emoji taller than a line of the message's text is shown that high.
+    bool emojiFitLine;
+    // A taller picture is shown this high, its aspect ratio kept; 0: no limit.
+    int pictureMaxHeight;
+    // The time given at the message's end is shown under the bubble.
+    bool showTime;
     // Keyed by (kind << 16) | textScale.
     std::unordered_map<int, QFont> fonts;
     std::unordered_map<int, QFontMetrics> fontMetrics;
@@ -52,4 +67,9 @@ public:
 
 private:
     LumBubbleMessageStyle();
+    // Takes a freshly read style's values (reload()).
+    LumBubbleMessageStyle& operator=(LumBubbleMessageStyle&&) = default;
+
+    // What each cached font was built from.
+    LumBubbleFontCache::Origins fontOrigins;
 };

@@ -28,14 +28,31 @@ LumBubbleSystemInfo::LumBubbleSystemInfo(int textScale, SeverityLevel level)
     : ILumBubbleItem(textScale)
     , boxHeight(0)
     , boxWidth(0)
+    , level(level)
+    , icon(loadIcon(level))
     , laidOut(false)
     , builtLineWidth(0)
     , builtBlocks(0)
     , linesHeld(false)
+    , styleChanged(false)
     , retention(this)
 {
+}
+
+QPixmap LumBubbleSystemInfo::loadIcon(SeverityLevel level)
+{
     if (const char* key = iconKey(level))
-        icon = QPixmap(QString::fromUtf8(getStyleString(key).c_str()));
+        return QPixmap(QString::fromUtf8(getStyleString(key).c_str()));
+    return QPixmap();
+}
+
+void LumBubbleSystemInfo::restyle()
+{
+    icon = loadIcon(level);
+    const QFont& font = style().font(textScale);
+    for (const auto& block : blocks)
+        block->restyle(font, textColor());
+    styleChanged = true;
 }
 
 LumBubbleSystemInfo::~LumBubbleSystemInfo()
@@ -91,7 +108,7 @@ int LumBubbleSystemInfo::layout(int width)
     boxWidth = std::max(width - s.textMargin.right() - s.textMargin.left(), boxFrameWidth());
     const int avail = lineWidthFor(boxWidth);
     // The lines depend on nothing but the line width and the blocks.
-    const bool sameWidth = laidOut && avail == builtLineWidth;
+    const bool sameWidth = laidOut && !styleChanged && avail == builtLineWidth;
     if (sameWidth && builtBlocks == blocks.size())
         return height();
     // Blocks only ever come at the end, and a block continues the lines the
@@ -99,6 +116,7 @@ int LumBubbleSystemInfo::layout(int width)
     buildBlockLines(sameWidth && linesHeld ? builtBlocks : 0, blocks.size(), avail);
     boxHeight = stackLines() + s.bgMargin.top() + s.bgMargin.bottom() + s.bgStretch;
     laidOut = true;
+    styleChanged = false;
     return height();
 }
 

@@ -43,6 +43,9 @@ public:
     int height() const override;
     int layout(int width) override;
     void paint(QPainter* painter) override;
+    // Loads the icon again, gives every block the new font (and text blocks
+    // the new colour); the next layout builds every line again.
+    void restyle() override;
     QString searchText() const override;
     void searchTextRects(const std::vector<std::pair<int, int>>& ranges,
                          std::vector<std::pair<int, QRect>>& rects) override;
@@ -64,6 +67,8 @@ public:
 private:
     // The style key of the level's icon; null for levels without one.
     static const char* iconKey(SeverityLevel level);
+    // The level's icon as the style names it now; null for levels without one.
+    static QPixmap loadIcon(SeverityLevel level);
 
     // Layout steps.
     void deleteLines();
@@ -85,6 +90,7 @@ private:
 
     int boxHeight;
     int boxWidth;
+    SeverityLevel level;
     QPixmap icon;
     std::vector<std::shared_ptr<ILumBubbleBlock>> blocks;
     std::vector<LumBubbleLine*> lines;
@@ -95,5 +101,7 @@ private:
     int builtLineWidth;
     size_t builtBlocks;
     bool linesHeld;
+    // The style was read again since the lines were built by a layout.
+    bool styleChanged;
     LumBubbleLayoutRetention retention;
 };

@@ -3,6 +3,8 @@
 #include "LumBubbleFontCache.h"
 #include "LumBubbleStyleValue.h"
 
+#include <utility>
+
 namespace {
 // Application family, no substitutes.
 const LumBubbleFontRule SystemInfoFont = {nullptr, nullptr, "msg_bubble_system_info_font_size_px"};
@@ -29,5 +31,16 @@ LumBubbleSystemInfoStyle::LumBubbleSystemInfoStyle()
 
 QFont& LumBubbleSystemInfoStyle::font(int textScale)
 {
-    return LumBubbleFontCache::font(fonts, textScale, SystemInfoFont, textScale);
+    return LumBubbleFontCache::font(fonts, textScale, SystemInfoFont, textScale, &fontOrigins);
+}
+
+void LumBubbleSystemInfoStyle::reload()
+{
+    // The caches go over to the fresh values unchanged, nodes and all, so
+    // the references into them stay valid; then their fonts are built anew.
+    LumBubbleSystemInfoStyle fresh;
+    fresh.fonts.swap(fonts);
+    fresh.fontOrigins.swap(fontOrigins);
+    *this = std::move(fresh);
+    LumBubbleFontCache::rebuild(fonts, nullptr, fontOrigins);
 }

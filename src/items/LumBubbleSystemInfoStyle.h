@@ -2,6 +2,8 @@
 // Look of the system information item, read from the host's style once, on
 // first use, and kept for the process.
 
+#include "LumBubbleFontCache.h"
+
 #include <QColor>
 #include <QFont>
 #include <QMargins>
@@ -12,6 +14,11 @@
 class LumBubbleSystemInfoStyle {
 public:
     static LumBubbleSystemInfoStyle& instance();
+
+    // Reads every key again, as on first use, and builds every cached font
+    // and metrics again in place: the references handed out stay valid and
+    // see the new values.
+    void reload();
 
     // The reference stays valid for the life of the process.
     QFont& font(int textScale);
@@ -39,4 +46,9 @@ public:
 
 private:
     LumBubbleSystemInfoStyle();
+    // Takes a freshly read style's values (reload()).
+    LumBubbleSystemInfoStyle& operator=(LumBubbleSystemInfoStyle&&) = default;
+
+    // What each cached font was built from.
+    LumBubbleFontCache::Origins fontOrigins;
 };

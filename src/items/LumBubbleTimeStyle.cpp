@@ -3,6 +3,8 @@
 #include "LumBubbleFontCache.h"
 #include "LumBubbleStyleValue.h"
 
+#include <utility>
+
 namespace {
 const LumBubbleFontRule TimeFont = {"msg_bubble_time_font_family", "msg_bubble_time_font_family",
                                     "msg_bubble_time_font_size_px"};
@@ -22,10 +24,22 @@ LumBubbleTimeStyle::LumBubbleTimeStyle()
 
 QFont& LumBubbleTimeStyle::font(int textScale)
 {
-    return LumBubbleFontCache::font(fonts, textScale, TimeFont, textScale);
+    return LumBubbleFontCache::font(fonts, textScale, TimeFont, textScale, &fontOrigins);
 }
 
 QFontMetrics& LumBubbleTimeStyle::metrics(int textScale)
 {
-    return LumBubbleFontCache::metrics(fontMetrics, fonts, textScale, TimeFont, textScale);
+    return LumBubbleFontCache::metrics(fontMetrics, fonts, textScale, TimeFont, textScale, &fontOrigins);
+}
+
+void LumBubbleTimeStyle::reload()
+{
+    // The caches go over to the fresh values unchanged, nodes and all, so
+    // the references into them stay valid; then their fonts are built anew.
+    LumBubbleTimeStyle fresh;
+    fresh.fonts.swap(fonts);
+    fresh.fontMetrics.swap(fontMetrics);
+    fresh.fontOrigins.swap(fontOrigins);
+    *this = std::move(fresh);
+    LumBubbleFontCache::rebuild(fonts, &fontMetrics, fontOrigins);
 }

@@ -2,6 +2,8 @@
 // Look of the time text under an embedded control, read from the host's style
 // once, on first use, and kept for the process.
 
+#include "LumBubbleFontCache.h"
+
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
@@ -12,6 +14,11 @@
 class LumBubbleTimeStyle {
 public:
     static LumBubbleTimeStyle& instance();
+
+    // Reads every key again, as on first use, and builds every cached font
+    // and metrics again in place: the references handed out stay valid and
+    // see the new values.
+    void reload();
 
     // References stay valid for the life of the process.
     QFont& font(int textScale);
@@ -29,4 +36,9 @@ public:
 
 private:
     LumBubbleTimeStyle();
+    // Takes a freshly read style's values (reload()).
+    LumBubbleTimeStyle& operator=(LumBubbleTimeStyle&&) = default;
+
+    // What each cached font was built from.
+    LumBubbleFontCache::Origins fontOrigins;
 };

@@ -68,10 +68,20 @@ void LumBubbleControlPiece::draw(QPainter* painter, int, int)
         w->show();
 }
 
+QBrush& LumBubbleControlPiece::keptSelectionBrush()
+{
+    static QBrush brush = selectionBrush();
+    return brush;
+}
+
 void LumBubbleControlPiece::drawSelection(QPainter* painter, const QRect& area)
 {
-    static const QBrush brush = selectionBrush();
-    fillSelection(painter, area, brush);
+    fillSelection(painter, area, keptSelectionBrush());
+}
+
+void LumBubbleControlPiece::reloadSelectionBrush()
+{
+    keptSelectionBrush() = selectionBrush();
 }
 
 std::weak_ptr<ILumBubbleBlock> LumBubbleControlPiece::block() const

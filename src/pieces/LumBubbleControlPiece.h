@@ -5,6 +5,7 @@
 
 #include "LumBubbleLinePiece.h"
 
+#include <QBrush>
 #include <QRect>
 
 #include <memory>
@@ -26,12 +27,17 @@ public:
     void clearSelection() override;
     void hide() override;
     void draw(QPainter* painter, int lineTop, int lineHeight) override;
-    // The brush is built on first use and kept for the process.
+    // The brush is built on first use and kept for the process (until the
+    // style is read again).
     void drawSelection(QPainter* painter, const QRect& area) override;
     std::weak_ptr<ILumBubbleBlock> block() const override;
 
+    // Builds the kept brush again from the style.
+    static void reloadSelectionBrush();
+
 private:
     QWidget* controlWidget() const;
+    static QBrush& keptSelectionBrush();
 
     std::weak_ptr<ILumBubbleBlock> controlBlock;
     LumOleControlInterface* control;

@@ -1,6 +1,8 @@
 #include "LumBubbleBrowserView.h"
 
 #include "LumBubbleHistoryWidget.h"
+#include "LumBubbleScrollAnchoring.h"
+#include "LumBubbleStyleNotifier.h"
 #include "LumUiBase.h"
 
 #include <QCoreApplication>
@@ -15,7 +17,7 @@
 
 namespace {
 // A view this close to the bottom stays there when the content changes.
-constexpr int StickToBottomTolerance = 5;
+constexpr int StickToBottomTolerance = LumBubbleScrollAnchoring::BottomTolerance;
 } // namespace
 
 LumBubbleBrowserView::LumBubbleBrowserView(QWidget* parent, int textScale)
@@ -29,7 +31,7 @@ LumBubbleBrowserView::LumBubbleBrowserView(QWidget* parent, int textScale)
     // setWidget() makes the widget fill its background with the palette; the
     // history's background is the view's style sheet, painted by the viewport.
     historyWidget->setAutoFillBackground(false);
-    setStyleSheet(QString::fromUtf8(getStyleString("msg_bubble_bg_style").c_str()));
+    readStyleSheet();
     setFrameShape(QFrame::NoFrame);
 
     // Bound to this view and dispatched virtually, so a subclass's overrides
@@ -42,6 +44,22 @@ LumBubbleBrowserView::LumBubbleBrowserView(QWidget* parent, int textScale)
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &LumBubbleBrowserView::onScrollbarValueChanged);
     connect(historyWidget, &LumBubbleHistoryWidget::onUpdate, this, &LumBubbleBrowserView::onBubbleHistoryWidgetUpdate);
     connect(historyWidget, &LumBubbleHistoryWidget::onAvatarMouseClicked, this, &LumBubbleBrowserView::onAvatarMouseClicked);
+    // Connects to the scroll bar after the view has.
+    new LumBubbleScrollAnchoring(this, historyWidget);
+    // After the history widget's own connection: its entries take the new
+    // style, and its relayout request refits the view, before the sheet.
+    connect(&LumBubbleStyleNotifier::instance(), &LumBubbleStyleNotifier::onStyleReloaded, this,
+            [this] { readStyleSheet(); });
+}
+
+void LumBubbleBrowserView::readStyleSheet()
+{
+    setStyleSheet(QString::fromUtf8(getStyleString("msg_bubble_bg_style").c_str()));
+}
+
+void LumBubbleBrowserView::reloadStyle()
+{
+    LumBubbleStyleNotifier::reload();
 }
 
 LumBubbleBrowserView::~LumBubbleBrowserView()
@@ -198,36 +216,57 @@ void LumBubbleBrowserView::beginSystemInfo(SeverityLevel level)
 
 void LumBubbleBrowserView::insertTextBlock(const QString& text, bool toSystemInfo)
 {
+    const LumBubbleScrollAnchoring::Change change(anchoring());
     historyWidget->insertTextBlock(text, toSystemInfo);
+    // An entry already listed may have grown; anchoring answers that at once.
+    if (change.contentHeightChanged())
+        refit();
     repaintHistory();
 }
 
 void LumBubbleBrowserView::insertLinkBlock(const QString& text, const QString& key, bool toSystemInfo)
 {
+    const LumBubbleScrollAnchoring::Change change(anchoring());
     historyWidget->insertLinkBlock(text, key, toSystemInfo);
+    // An entry already listed may have grown; anchoring answers that at once.
+    if (change.contentHeightChanged())
+        refit();
     repaintHistory();
 }
 
 void LumBubbleBrowserView::insertEmojiBlock(const QString& path)
 {
+    const LumBubbleScrollAnchoring::Change change(anchoring());
     historyWidget->insertEmojiBlock(path);
+    // An entry already listed may have grown; anchoring answers that at once.
+    if (change.contentHeightChanged())
+        refit();
     repaintHistory();
 }
 
 void LumBubbleBrowserView::insertImageBlock(const QString& path)
 {
+    const LumBubbleScrollAnchoring::Change change(anchoring());
     historyWidget->insertImageBlock(path);
+    // An entry already listed may have grown; anchoring answers that at once.
+    if (change.contentHeightChanged())
+        refit();
     repaintHistory();
 }
 
 void LumBubbleBrowserView::insertControlBlock(LumOleControlInterface* control)
 {
+    const LumBubbleScrollAnchoring::Change change(anchoring());
     historyWidget->insertControlBlock(control);
+    // An entry already listed may have grown; anchoring answers that at once.
+    if (change.contentHeightChanged())
+        refit();
     repaintHistory();
 }
 
 void LumBubbleBrowserView::endMessage(const QString& text, bool append)
 {
+    const LumBubbleScrollAnchoring::Change change(anchoring());
     historyWidget->endMessage(text, append);
     refit();
     repaintHistory();
@@ -235,6 +274,7 @@ void LumBubbleBrowserView::endMessage(const QString& text, bool append)
 
 void LumBubbleBrowserView::endSystemInfo(bool append)
 {
+    const LumBubbleScrollAnchoring::Change change(anchoring());
     historyWidget->endSystemInfo(append);
     refit();
     repaintHistory();
@@ -242,6 +282,7 @@ void LumBubbleBrowserView::endSystemInfo(bool append)
 
 void LumBubbleBrowserView::insertEventMsg(const QString& text, bool append)
 {
+    const LumBubbleScrollAnchoring::Change change(anchoring());
     historyWidget->insertEventMsg(text, append);
     refit();
     repaintHistory();
@@ -249,6 +290,7 @@ void LumBubbleBrowserView::insertEventMsg(const QString& text, bool append)
 
 void LumBubbleBrowserView::insertHintMsg(const QString& text, bool append)
 {
+    const LumBubbleScrollAnchoring::Change change(anchoring());
     historyWidget->insertHintMsg(text, append);
     refit();
     repaintHistory();
@@ -256,6 +298,7 @@ void LumBubbleBrowserView::insertHintMsg(const QString& text, bool append)
 
 void LumBubbleBrowserView::insertSystemInfoMsg(const QString& text, bool append)
 {
+    const LumBubbleScrollAnchoring::Change change(anchoring());
     historyWidget->insertSystemInfoMsg(text, append);
     refit();
     repaintHistory();
@@ -264,6 +307,7 @@ void LumBubbleBrowserView::insertSystemInfoMsg(const QString& text, bool append)
 void LumBubbleBrowserView::insertControlMsg(LumOleControlInterface* control, const LumBubbleInfo& info,
                                             const QString& timeText, bool append)
 {
+    const LumBubbleScrollAnchoring::Change change(anchoring());
     historyWidget->insertControlMsg(control, info, timeText, append);
     refit();
     repaintHistory();
@@ -279,6 +323,7 @@ void LumBubbleBrowserView::insertDocumentMsg(const QString&)
 
 void LumBubbleBrowserView::clearMessages()
 {
+    const LumBubbleScrollAnchoring::Change change(anchoring());
     // The widget's onUpdate() runs the stick-to-bottom relayout during the call.
     historyWidget->clearMessages();
     repaintHistory();
@@ -286,6 +331,7 @@ void LumBubbleBrowserView::clearMessages()
 
 bool LumBubbleBrowserView::clearFirstMessage()
 {
+    const LumBubbleScrollAnchoring::Change change(anchoring());
     const bool removed = historyWidget->clearFirstMessage();
     repaintHistory();
     return removed;
@@ -293,6 +339,7 @@ bool LumBubbleBrowserView::clearFirstMessage()
 
 bool LumBubbleBrowserView::clearSecondMessage(int& height)
 {
+    const LumBubbleScrollAnchoring::Change change(anchoring());
     const bool removed = historyWidget->clearSecondMessage();
     height = historyWidget->resizeHistory(viewport()->size());
     updateScrollRange();
@@ -337,6 +384,7 @@ quint64 LumBubbleBrowserView::entryAt(const QPoint& historyPos) const
 
 bool LumBubbleBrowserView::removeEntry(quint64 id)
 {
+    const LumBubbleScrollAnchoring::Change change(anchoring());
     // The widget's onUpdate() runs the relayout during the call.
     const bool removed = historyWidget->removeEntry(id);
     if (removed)
@@ -346,6 +394,7 @@ bool LumBubbleBrowserView::removeEntry(quint64 id)
 
 bool LumBubbleBrowserView::replaceEntry(quint64 oldId, quint64 newId)
 {
+    const LumBubbleScrollAnchoring::Change change(anchoring());
     const bool replaced = historyWidget->replaceEntry(oldId, newId);
     if (replaced)
         repaintHistory();
@@ -428,12 +477,30 @@ void LumBubbleBrowserView::updateTextScale(int scale)
 
 void LumBubbleBrowserView::setIncrementalRelayout(bool on)
 {
+    const LumBubbleScrollAnchoring::Change change(anchoring());
     historyWidget->setIncrementalRelayout(on);
 }
 
 bool LumBubbleBrowserView::incrementalRelayout() const
 {
     return historyWidget->incrementalRelayout();
+}
+
+void LumBubbleBrowserView::setScrollAnchoring(bool on)
+{
+    if (LumBubbleScrollAnchoring* keeper = anchoring())
+        keeper->setEnabled(on);
+}
+
+bool LumBubbleBrowserView::scrollAnchoring() const
+{
+    const LumBubbleScrollAnchoring* keeper = anchoring();
+    return keeper && keeper->isEnabled();
+}
+
+LumBubbleScrollAnchoring* LumBubbleBrowserView::anchoring() const
+{
+    return LumBubbleScrollAnchoring::of(this);
 }
 
 int LumBubbleBrowserView::getContentHeight()
@@ -523,6 +590,7 @@ void LumBubbleBrowserView::linkClickEvent(const QString&, bool)
 
 void LumBubbleBrowserView::resizeEvent(QResizeEvent* e)
 {
+    const LumBubbleScrollAnchoring::Change change(anchoring());
     reframingRefit();
     repaintHistory();
     syncScrollState();
@@ -531,6 +599,9 @@ void LumBubbleBrowserView::resizeEvent(QResizeEvent* e)
 
 void LumBubbleBrowserView::showEvent(QShowEvent* e)
 {
+    const LumBubbleScrollAnchoring::Change change(anchoring());
+    if (LumBubbleScrollAnchoring* keeper = anchoring())
+        keeper->viewShown();
     reframingRefit();
     repaintHistory();
     QWidget::showEvent(e);
@@ -543,6 +614,7 @@ void LumBubbleBrowserView::onScrollbarValueChanged(int value)
 
 void LumBubbleBrowserView::onBubbleHistoryWidgetUpdate()
 {
+    const LumBubbleScrollAnchoring::Change change(anchoring());
     // Measured before the refit moves the maximum.
     QScrollBar* bar = verticalScrollBar();
     const int distance = std::abs(bar->maximum() - bar->value());

@@ -211,6 +211,23 @@ void LumBubbleHistory::updateTextScale(int scale)
     textScale = scale;
 }
 
+void LumBubbleHistory::reloadStyle()
+{
+    // What waits for its marking is marked by the lines the drag saw.
+    forgetRangeSelection();
+    for (const std::shared_ptr<ILumBubbleItem>& item : items)
+        item->restyle();
+    if (openMessage && !openMessageListed)
+        openMessage->restyle();
+    if (openSystemInfo && !openSystemInfoListed)
+        openSystemInfo->restyle();
+    topHeight = getStyleInt("msg_bubble_top_height");
+    if (foundLook)
+        foundLook = std::make_unique<LumBubbleFindHighlight>();
+    heightsChangedFrom(0);
+    laidOutAll = false;
+}
+
 // ---- Positions -------------------------------------------------------------
 
 void LumBubbleHistory::heightsChangedFrom(int index) const
@@ -1480,10 +1497,11 @@ void LumBubbleHistory::insertLinkBlock(const QString& text, const QString& key, 
     }
 }
 
-void LumBubbleHistory::endMessage(const QString&, bool append)
+void LumBubbleHistory::endMessage(const QString& text, bool append)
 {
     if (!openMessage)
         return;
+    openMessage->setTimeText(text);
     relayoutOpenItem(openMessage.get(), openMessageListed);
     // The message stays open after its end; ending it again must not show it
     // twice.

@@ -72,6 +72,10 @@ public:
     LumBubbleHistory& operator=(const LumBubbleHistory&) = delete;
 
     void updateTextScale(int scale);
+    // The item styles were read again: every item, listed or open, takes
+    // them (ILumBubbleItem::restyle()), the top band is read again, and the
+    // next relayout lays every item out anew, as for another width.
+    void reloadStyle();
 
     // Layout, painting and measuring. Heights add up in 64 bits and are kept
     // within int: past INT_MAX the content height stays at INT_MAX.

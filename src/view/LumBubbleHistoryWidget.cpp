@@ -7,6 +7,9 @@
 #include "LumBubbleImageCache.h"
 #include "LumBubbleLayoutDisposal.h"
 #include "LumBubbleLink.h"
+#include "LumBubbleScrollAnchor.h"
+#include "LumBubbleScrollAnchoring.h"
+#include "LumBubbleStyleNotifier.h"
 #include "LumUiBase.h"
 #include "MultiLang.h"
 
@@ -142,6 +145,8 @@ LumBubbleHistoryWidget::LumBubbleHistoryWidget(QWidget* parent, int textScale)
     dragScrollTimer.setSingleShot(false);
     dragScrollTimer.setInterval(DragScrollInterval);
     connect(&dragScrollTimer, &QTimer::timeout, this, &LumBubbleHistoryWidget::doDragScroll);
+    connect(&LumBubbleStyleNotifier::instance(), &LumBubbleStyleNotifier::onStyleReloaded, this,
+            [this] { restyle(); });
 }
 
 LumBubbleHistoryWidget::~LumBubbleHistoryWidget()
@@ -490,16 +495,14 @@ int LumBubbleHistoryWidget::resizeHistory(QSize size)
     }
     // Entries laid out at every relayout may change height above the view:
     // the entry at its top stays where it is on screen.
-    int anchorTop = 0;
-    const int anchor = history.entryAtOrAbove(scrollValue, anchorTop);
+    const LumBubbleScrollAnchor anchor(history, scrollValue);
     int h = 0;
     {
         CallingOut out(*this);
         h = withBottomBand(relayoutForView(size.width()), bottomHeight);
     }
     fitHeight(h);
-    if (anchor >= 0 && anchor < history.entries().size())
-        keepAnchor(history.entryTop(anchor) - anchorTop);
+    keepAnchor(anchor);
     update();
     scheduleIdleLayout();
     return h;
@@ -532,24 +535,26 @@ bool LumBubbleHistoryWidget::completeLayout()
 
 int LumBubbleHistoryWidget::layOutPendingKeepingView(const QDeadlineTimer& deadline)
 {
-    int anchorTop = 0;
-    const int anchor = history.entryAtOrAbove(scrollValue, anchorTop);
+    const LumBubbleScrollAnchor anchor(history, scrollValue);
     {
         // Pending entries hold no embedded controls; held for any that come.
         CallingOut out(*this);
         history.layOutPending(deadline);
     }
     fitHeight(withBottomBand(history.contentHeight(), bottomHeight));
-    int moved = 0;
-    if (anchor >= 0 && anchor < history.entries().size())
-        moved = keepAnchor(history.entryTop(anchor) - anchorTop);
+    const int moved = keepAnchor(anchor);
     update();
     return moved;
 }
 
-int LumBubbleHistoryWidget::keepAnchor(qint64 shift)
+int LumBubbleHistoryWidget::keepAnchor(const LumBubbleScrollAnchor& anchor)
 {
-    if (shift == 0)
+    LumBubbleScrollAnchoring* const anchoring = LumBubbleScrollAnchoring::anchoringFor(this);
+    qint64 restored = anchor.scrollValue();
+    if (!anchoring && !anchor.restoredValue(history, restored))
+        return 0;
+    const qint64 shift = restored - anchor.scrollValue();
+    if (!anchoring && shift == 0)
         return 0;
     QScrollBar* bar = dragScrollBar();
     if (!bar)
@@ -558,8 +563,15 @@ int LumBubbleHistoryWidget::keepAnchor(qint64 shift)
     QWidget* area = parentWidget() ? parentWidget()->parentWidget() : nullptr;
     QEvent request(QEvent::LayoutRequest);
     QCoreApplication::sendEvent(area, &request);
-    const int before = bar->value();
-    bar->setValue(withinInt(qint64(before) + shift));
+    int before = bar->value();
+    if (anchoring) {
+        // The view keeps the place it had (at the bottom, or this entry
+        // where it was), measured from where this work began.
+        before = anchor.scrollValue();
+        anchoring->settle();
+    } else {
+        bar->setValue(withinInt(qint64(before) + shift));
+    }
     const int moved = bar->value() - before;
     // A drag under way keeps its start on what it was pressed on.
     if (leftPressed)
@@ -627,6 +639,21 @@ void LumBubbleHistoryWidget::relayoutHost()
     // Answers any deferred request as well.
     relayoutDeferred = false;
     Q_EMIT onUpdate();
+}
+
+void LumBubbleHistoryWidget::reloadStyle()
+{
+    LumBubbleStyleNotifier::reload();
+}
+
+void LumBubbleHistoryWidget::restyle()
+{
+    bottomHeight = getStyleInt("msg_bubble_bottom_height");
+    history.reloadStyle();
+    // The paint lays every entry out anew; the scroll area holding the
+    // widget fits it to the new heights.
+    update();
+    relayoutHost();
 }
 
 void LumBubbleHistoryWidget::honourDeferredRelayout()
