@@ -61,6 +61,7 @@ const QTextDocument::FindFlags BothFlags = QTextDocument::FindCaseSensitively | 
 
 constexpr int PaintHeight = 2000;
 constexpr int EntryCountForScrolling = 60;
+constexpr int NarrowerBy = 120;
 
 // The matches a rich-text document holding `text` finds one after the
 // other from its start. Line feeds become the document's paragraph breaks.
@@ -1008,16 +1009,25 @@ void TestFind::paintingAsksOnlyThePaintedEntries()
 void TestFind::currentMatchIsScrolledIntoView_data()
 {
     QTest::addColumn<QSize>("size");
-    QTest::newRow("short") << QSize(420, 160);
-    QTest::newRow("medium") << QSize(480, 320);
-    QTest::newRow("tall") << QSize(640, 560);
+    QTest::addColumn<bool>("anchoring");
+    QTest::addColumn<bool>("incremental");
+    QTest::newRow("short") << QSize(420, 160) << false << false;
+    QTest::newRow("medium") << QSize(480, 320) << false << false;
+    QTest::newRow("tall") << QSize(640, 560) << false << false;
+    QTest::newRow("short, anchoring") << QSize(420, 160) << true << false;
+    QTest::newRow("medium, anchoring, incremental relayout") << QSize(480, 320) << true << true;
+    QTest::newRow("tall, incremental relayout") << QSize(640, 560) << false << true;
 }
 
 void TestFind::currentMatchIsScrolledIntoView()
 {
     QFETCH(QSize, size);
+    QFETCH(bool, anchoring);
+    QFETCH(bool, incremental);
 
     LumBubbleBrowserView view;
+    view.setScrollAnchoring(anchoring);
+    view.setIncrementalRelayout(incremental);
     view.resize(size);
     for (int i = 0; i < EntryCountForScrolling; ++i) {
         if (i % 7 == 3) {
@@ -1035,8 +1045,11 @@ void TestFind::currentMatchIsScrolledIntoView()
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     auto* widget = view.findChild<LumBubbleHistoryWidget*>();
     QScrollBar* bar = view.verticalScrollBar();
-    // Start at the top, away from the newest match.
+    // Start at the top, away from the newest match, just after a change of
+    // width (which, laid out in steps, leaves most entries for later).
     bar->setValue(0);
+    view.resize(size - QSize(NarrowerBy, 0));
+    QCOMPARE(HistoryWidgetAccess::history(*widget).layoutPending(), incremental);
     QVERIFY(bar->maximum() > 0);
 
     auto shown = [&](const QRect& r) {
