@@ -107,12 +107,12 @@ QImage LumBubbleBlockImage::decode(const QString& path, qint64 maxPixels, const 
     return image;
 }
 
-QImage LumBubbleBlockImage::scaledForLine(const QImage& image, int maxWidth)
+QImage LumBubbleBlockImage::scaledForLine(const QImage& image, int maxWidth, Qt::TransformationMode scaling)
 {
     if (image.isNull())
         return image;
     const int targetWidth = std::min(image.width(), maxWidth);
-    return image.scaled(targetWidth, image.height(), Qt::KeepAspectRatio, Qt::FastTransformation);
+    return image.scaled(targetWidth, image.height(), Qt::KeepAspectRatio, scaling);
 }
 
 QSize LumBubbleBlockImage::scaledSizeForLine(const QSize& size, int maxWidth)

@@ -45,7 +45,8 @@ public:
 
     // The copy shown at a line limit of `maxWidth`: never wider than the
     // limit, the aspect ratio kept, never enlarged. A null image stays null.
-    static QImage scaledForLine(const QImage& image, int maxWidth);
+    static QImage scaledForLine(const QImage& image, int maxWidth,
+                                Qt::TransformationMode scaling = Qt::FastTransformation);
 
     // The size scaledForLine() gives an image of `size`, without the image:
     // empty (0 x 0) for an empty size or a limit below one pixel, and never

@@ -2,6 +2,7 @@
 
 #include "LumBubbleBlockImage.h"
 #include "LumBubbleImageDecodeJob.h"
+#include "LumBubbleMessageStyle.h"
 
 #include <QCoreApplication>
 #include <QPaintDevice>
@@ -105,9 +106,9 @@ void LumBubbleImageCache::offer(const LumBubbleImageSource& source, const QSize&
 {
     if (shown.isEmpty() || whole.isNull() || whole.size() != source.size())
         return;
-    const LumBubbleImageKey key(source, shown);
+    const LumBubbleImageKey key(source, shown, 1.0, scaling());
     if (!entries.contains(key))
-        keep(key, LumBubbleBlockImage::scaledForLine(whole, shown.width()));
+        keep(key, LumBubbleBlockImage::scaledForLine(whole, shown.width(), key.scaling()));
 }
 
 QImage LumBubbleImageCache::shownImage(const LumBubbleImageSource& source, const QSize& shown, QPainter* painter,
@@ -116,8 +117,9 @@ QImage LumBubbleImageCache::shownImage(const LumBubbleImageSource& source, const
     if (shown.isEmpty() || source.size().isEmpty())
         return QImage();
     const bool background = current && current->background;
-    const qreal ratio = background && painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    const LumBubbleImageKey key(source, shown, ratio);
+    const QPaintDevice* device = painter->device();
+    const qreal ratio = device ? device->devicePixelRatioF() : 1.0;
+    const LumBubbleImageKey key(source, shown, ratio, scaling());
 
     const auto found = entries.find(key);
     if (found != entries.end()) {
@@ -158,11 +160,16 @@ QImage LumBubbleImageCache::decodeShown(const LumBubbleImageKey& key)
     if (whole.isNull())
         return whole;
     if (key.pixelRatio() <= 1.0)
-        return LumBubbleBlockImage::scaledForLine(whole, key.shown().width());
+        return LumBubbleBlockImage::scaledForLine(whole, key.shown().width(), key.scaling());
     const QSize pixels = key.pixels();
     if (pixels == whole.size())
         return whole;
-    return whole.scaled(pixels, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return whole.scaled(pixels, Qt::IgnoreAspectRatio, key.scaling());
+}
+
+Qt::TransformationMode LumBubbleImageCache::scaling()
+{
+    return LumBubbleMessageStyle::instance().imageSmooth ? Qt::SmoothTransformation : Qt::FastTransformation;
 }
 
 void LumBubbleImageCache::setBudget(qint64 bytes)

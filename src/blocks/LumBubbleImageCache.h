@@ -1,7 +1,8 @@
 #pragma once
 // The process-wide cache of the images that emoji and picture blocks show.
-// An image is kept only at the size it is shown (times the device pixel
-// ratio when decoding in the background), shared by every block that shows
+// An image is kept only at the size it is shown times the pixel ratio of the
+// device it is painted on (so a dense screen gets the file's own pixels, as
+// far as the file has them), shared by every block that shows
 // the same state of the same file at that size, within a byte budget: past
 // it the least recently painted images go first, and a dropped image is read
 // from its file again when it is painted next. A size never shown before is
@@ -87,7 +88,8 @@ public:
     void offer(const LumBubbleImageSource& source, const QSize& shown, const QImage& whole);
 
     // The image of `source` shown at `shown`, to be drawn into `area` (in
-    // the painter's coordinates) by `painter`; a null image when there is
+    // the painter's coordinates) by `painter`, with the pixels of the
+    // painter's device (its pixel ratio); a null image when there is
     // nothing to draw. While a background decode runs for it, the image is
     // the one kept at another size if there is one (else null), and the
     // area of the scope's widget, whose painter `painter` must be, is
@@ -97,6 +99,10 @@ public:
     // The image for `key` read from its file as shown: the whole image
     // scaled as a block that kept it would scale it. Safe on any thread.
     static QImage decodeShown(const LumBubbleImageKey& key);
+
+    // How the style asks shown images to be scaled from the file's pixels:
+    // smoothly with "msg_bubble_image_smooth" set, else the fast way.
+    static Qt::TransformationMode scaling();
 
     qint64 budget() const { return budgetBytes; }
     // At least one image is always kept: the one painted last.

@@ -62,6 +62,7 @@ LumBubbleMessageStyle::LumBubbleMessageStyle()
     , otherLinkColor(LumBubbleStyleValue::colour("color_link_blue"))
     , nameFontColor(LumBubbleStyleValue::colour("msg_bubble_name_font_color"))
     , nameTextMargin(LumBubbleStyleValue::integer("msg_bubble_name_text_margin"))
+    , imageSmooth(LumBubbleStyleValue::integer("msg_bubble_image_smooth"))
 {
 }
 

@@ -43,6 +43,8 @@ public:
     QColor otherLinkColor;
     QColor nameFontColor;
     int nameTextMargin;
+    // Emoji and pictures are scaled smoothly; 0 keeps the fast scaling.
+    int imageSmooth;
     // Keyed by (kind << 16) | textScale.
     std::unordered_map<int, QFont> fonts;
     std::unordered_map<int, QFontMetrics> fontMetrics;

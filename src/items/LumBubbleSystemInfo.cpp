@@ -1,6 +1,7 @@
 #include "LumBubbleSystemInfo.h"
 
 #include "ILumBubbleBlock.h"
+#include "LumBubbleHostImages.h"
 #include "LumBubbleLayoutDisposal.h"
 #include "LumBubbleLine.h"
 #include "LumBubbleLinePiece.h"
@@ -34,7 +35,7 @@ LumBubbleSystemInfo::LumBubbleSystemInfo(int textScale, SeverityLevel level)
     , retention(this)
 {
     if (const char* key = iconKey(level))
-        icon = QPixmap(QString::fromUtf8(getStyleString(key).c_str()));
+        icon = LumBubbleHostImages::load(QString::fromUtf8(getStyleString(key).c_str()));
 }
 
 LumBubbleSystemInfo::~LumBubbleSystemInfo()

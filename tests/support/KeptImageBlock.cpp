@@ -1,6 +1,7 @@
 #include "KeptImageBlock.h"
 
 #include "LumBubbleBlockImage.h"
+#include "LumBubbleImageCache.h"
 #include "LumBubbleImagePiece.h"
 #include "LumBubbleLine.h"
 
@@ -25,7 +26,7 @@ int KeptImageBlock::type() const
 void KeptImageBlock::buildLines(std::vector<LumBubbleLine*>& lines, std::vector<QTextLayout*>&, int maxWidth, bool)
 {
     LumBubbleLine* line = currentLine(lines);
-    const QImage scaled = LumBubbleBlockImage::scaledForLine(whole, maxWidth);
+    const QImage scaled = LumBubbleBlockImage::scaledForLine(whole, maxWidth, LumBubbleImageCache::scaling());
     const bool picture = kind == PictureKind;
     if (picture || line->width() + scaled.width() > maxWidth)
         line = startNewLine(lines);

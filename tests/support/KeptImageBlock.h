@@ -1,8 +1,8 @@
 #pragma once
 // An emoji or picture block that keeps the whole image it read from its file
-// and scales a copy at every layout, handing the piece that copy: the plain
-// way of showing a file, against which the library's blocks (which keep no
-// pixels) are compared.
+// and scales a copy at every layout (the way the style asks for), handing the
+// piece that copy: the plain way of showing a file, against which the
+// library's blocks (which keep no pixels) are compared.
 
 #include "ILumBubbleBlock.h"
 
