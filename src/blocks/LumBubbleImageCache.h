@@ -2,7 +2,9 @@
 // The process-wide cache of the images that emoji and picture blocks show.
 // An image is kept only at the size it is shown times the pixel ratio of the
 // device it is painted on (so a dense screen gets the file's own pixels, as
-// far as the file has them), shared by every block that shows
+// far as the file has them; where Qt's naming puts a denser file beside it,
+// "smile@2x.png" next to "smile.png", that one's), shared by every block that
+// shows
 // the same state of the same file at that size, within a byte budget: past
 // it the least recently painted images go first, and a dropped image is read
 // from its file again when it is painted next. A size never shown before is
@@ -20,6 +22,7 @@
 #include "LumBubbleImageSource.h"
 
 #include <QHash>
+#include <QPair>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -132,6 +135,12 @@ private:
         // Decoded once, so the size is what decoding gives.
         bool checked = false;
     };
+    struct Dense {
+        // The plain file's state when the dense one was looked for.
+        LumBubbleFileStamp plainStamp;
+        // Empty when there is none (or it cannot be read).
+        LumBubbleImageSource source;
+    };
     struct Waiter {
         QPointer<QWidget> widget;
         // In the widget's coordinates; empty for the whole widget.
@@ -153,6 +162,10 @@ private:
     void startDecode(const LumBubbleImageKey& key, const Waiter& waiter);
     // The largest image of `source` kept at any size; null when none is.
     QImage standIn(const LumBubbleImageSource& source) const;
+    // The file to show `source` from on a device of `ratio`: the @Nx file
+    // beside it for the ratio rounded up, or the next smaller one there is,
+    // else `source` itself. Looked for once per state of the plain file.
+    LumBubbleImageSource denseSource(const LumBubbleImageSource& source, qreal ratio);
     // Drops the waiting decode asked for longest ago, if a paint before the
     // current one asked for it.
     void dropStaleDecode();
@@ -168,6 +181,8 @@ private:
     qint64 budgetBytes = DefaultBudget;
     int decodes = 0;
     QHash<QString, Described> described;
+    // By the plain file's path and the factor of the dense one.
+    QHash<QPair<QString, int>, Dense> dense;
     QHash<LumBubbleImageKey, Pending> pending;
     Scope* current = nullptr;
     quint64 scopes = 0;
