@@ -128,6 +128,7 @@ private Q_SLOTS:
     void denseFileForRatio_data();
     void denseFileForRatio();
     void nineGridDrawsTheDenseFileWithLogicalBorders();
+    void drawnImagesKeepTheirDenseFilesPastManyLoads();
     void builtInImagesHaveDenseFiles_data();
     void builtInImagesHaveDenseFiles();
 
@@ -430,6 +431,30 @@ void tst_HiDpi::nineGridDrawsTheDenseFileWithLogicalBorders()
     const QRect painted = extentOf(canvas, canvas.rect(), [](QRgb p) { return p != Background.rgb(); });
     QCOMPARE(logical(painted, ratio), target.toRect());
     QCOMPARE(canvas.pixelColor(painted.center()), QColor(Qt::darkCyan));
+}
+
+void tst_HiDpi::drawnImagesKeepTheirDenseFilesPastManyLoads()
+{
+    const QSize side(4, 4);
+    QTemporaryDir here;
+    QVERIFY(here.isValid());
+    const auto pair = [&](const QString& name) {
+        lumtest::writeFixtureFile(here, name + QStringLiteral("@2x.png"),
+                                  lumtest::encodedImage(solid(side * 2, Qt::green), "PNG"));
+        return LumBubbleHostImages::load(lumtest::writeFixtureFile(here, name + QStringLiteral(".png"),
+                                                                   lumtest::encodedImage(solid(side, Qt::red), "PNG")));
+    };
+    const QPixmap drawn = pair(QStringLiteral("bubble"));
+    const QPixmap first = pair(QStringLiteral("once"));
+    // Far more images than a theme has, the bubble drawn all along.
+    const int others = 3 * LumBubbleHostImages::KnownImageLimit;
+    for (int i = 0; i < others; ++i) {
+        pair(QStringLiteral("other-%1").arg(i));
+        QCOMPARE(LumBubbleHostImages::forRatio(drawn, DenseRatio).size(), side * 2);
+    }
+    QCOMPARE(LumBubbleHostImages::forRatio(drawn, DenseRatio).size(), side * 2);
+    // Loaded once and never drawn: forgotten, drawn as it is.
+    QCOMPARE(LumBubbleHostImages::forRatio(first, DenseRatio).size(), side);
 }
 
 void tst_HiDpi::builtInImagesHaveDenseFiles_data()

@@ -1,5 +1,6 @@
 #include "LumBubbleHostImages.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
 #include <QPaintDevice>
@@ -7,26 +8,56 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
-// A theme has a handful of images; past this many the tables start afresh
-// (the style objects keep the plain images they hold).
-constexpr int KnownImageLimit = 256;
-
 struct Known {
     QString path;
+    // When it was last loaded or drawn, in calls.
+    quint64 used = 0;
     // Index factor - 2: the dense file for that factor, null when there is
     // none; `looked` says which were looked for.
     QPixmap dense[LumBubbleHostImages::MaxFactor - 1];
     bool looked[LumBubbleHostImages::MaxFactor - 1] = {};
 };
 
-// By the plain pixmap's cache key: pixmaps the style objects copy share it.
-QHash<qint64, Known>& known()
+struct Table {
+    // By the plain pixmap's cache key: pixmaps the style objects copy share it.
+    QHash<qint64, Known> images;
+    quint64 calls = 0;
+
+    Table()
+    {
+        // Pixmaps go with the application, not after it.
+        if (QCoreApplication::instance())
+            qAddPostRoutine(LumBubbleHostImages::clear);
+    }
+};
+
+Table& table()
 {
-    static QHash<qint64, Known> images;
-    return images;
+    static Table t;
+    return t;
+}
+
+// Keeps the half drawn most recently: the style objects' images are drawn
+// at every paint.
+void trim(Table& t)
+{
+    std::vector<quint64> uses;
+    uses.reserve(size_t(t.images.size()));
+    for (const Known& k : qAsConst(t.images))
+        uses.push_back(k.used);
+    auto middle = uses.begin() + uses.size() / 2;
+    std::nth_element(uses.begin(), middle, uses.end());
+    const quint64 oldestKept = *middle;
+    for (auto it = t.images.begin(); it != t.images.end();) {
+        if (it->used < oldestKept)
+            it = t.images.erase(it);
+        else
+            ++it;
+    }
 }
 
 const QPixmap& denseFile(Known& image, int factor)
@@ -52,10 +83,12 @@ QPixmap LumBubbleHostImages::load(const QString& path)
     const QPixmap plain(path);
     if (plain.isNull() || path.isEmpty())
         return plain;
-    QHash<qint64, Known>& images = known();
-    if (images.size() >= KnownImageLimit && !images.contains(plain.cacheKey()))
-        images.clear();
-    images[plain.cacheKey()].path = path;
+    Table& t = table();
+    if (t.images.size() >= LumBubbleHostImages::KnownImageLimit && !t.images.contains(plain.cacheKey()))
+        trim(t);
+    Known& image = t.images[plain.cacheKey()];
+    image.path = path;
+    image.used = ++t.calls;
     return plain;
 }
 
@@ -63,10 +96,11 @@ QPixmap LumBubbleHostImages::forRatio(const QPixmap& plain, qreal ratio)
 {
     if (ratio <= 1.0 || plain.isNull())
         return plain;
-    QHash<qint64, Known>& images = known();
-    const auto found = images.find(plain.cacheKey());
-    if (found == images.end())
+    Table& t = table();
+    const auto found = t.images.find(plain.cacheKey());
+    if (found == t.images.end())
         return plain;
+    found->used = ++t.calls;
     // As Qt picks its @Nx files: the ratio rounded up, else the next smaller.
     for (int factor = std::min(qCeil(ratio), int(MaxFactor)); factor >= 2; --factor) {
         const QPixmap& dense = denseFile(*found, factor);
@@ -95,5 +129,5 @@ QString LumBubbleHostImages::densePath(const QString& path, int factor)
 
 void LumBubbleHostImages::clear()
 {
-    known().clear();
+    table().images.clear();
 }

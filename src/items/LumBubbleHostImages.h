@@ -19,6 +19,9 @@ class LumBubbleHostImages {
 public:
     // The densest file name there is: @9x.
     static constexpr int MaxFactor = 9;
+    // A theme has a handful of images; past this many loaded, the half drawn
+    // least recently is forgotten (those pixmaps are then drawn as they are).
+    static constexpr int KnownImageLimit = 256;
 
     // The image at `path`, as QPixmap(path) loads it; its dense files are
     // found later by this pixmap.
