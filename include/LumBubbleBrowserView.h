@@ -5,10 +5,12 @@
 #include "LumOleControlInterface.h"
 #include "SystemInfoMessageInfo.h"
 
+#include <QAbstractItemView>
 #include <QScrollArea>
 
 #include <cstdint>
 
+class QMenu;
 class LumBubbleHistoryWidget;
 
 // The scroll view a host puts into its window to show a conversation. It holds
@@ -56,6 +58,28 @@ public:
 
     void copySelected();
     void updateTextScale(int scale);
+
+    // Entries by id, as the history widget's (see LumBubbleHistoryWidget).
+    // removeEntry() and replaceEntry() lay the history out again, as the
+    // building calls do.
+    quint64 lastEntryId() const;
+    int entryCount() const;
+    quint64 entryIdAt(int index) const;
+    int entryIndex(quint64 id) const;
+    QString entryText(quint64 id) const;
+    // In the history widget's coordinates.
+    QRect entryRect(quint64 id) const;
+    quint64 entryAt(const QPoint& historyPos) const;
+    bool removeEntry(quint64 id);
+    bool replaceEntry(quint64 oldId, quint64 newId);
+    void selectAll();
+    bool hasSelection() const;
+
+    // Scrolls so that the entry shows as `hint` asks: EnsureVisible scrolls
+    // as little as shows it (its top, when it is taller than the view),
+    // PositionAtTop, PositionAtBottom and PositionAtCenter put it there as
+    // far as the scroll range allows. Does nothing for an id not listed.
+    void scrollToEntry(quint64 id, QAbstractItemView::ScrollHint hint = QAbstractItemView::EnsureVisible);
     // As LumBubbleHistoryWidget::setAvatarRecheckInterval (every history of
     // the process).
     static void setAvatarRecheckInterval(int milliseconds);
@@ -78,6 +102,14 @@ public:
 
 Q_SIGNALS:
     void onAvatarMouseClicked(uint64_t userId);
+    // Once connected, a right click on any entry opens a context menu: this
+    // is emitted first, with the menu (holding Copy, enabled only with a
+    // selection under the click), the entry and the value of the link under
+    // the pointer (a message link's text, a system information link's key;
+    // empty elsewhere), so that the host adds its own actions. The menu is
+    // the library's and goes after it closes. Unconnected, right clicks
+    // behave as they always have.
+    void contextMenuAboutToShow(QMenu* menu, quint64 entryId, const QString& linkValue);
 
 protected:
     // The pointer entered a link (a message link's text with false, a system
@@ -96,6 +128,14 @@ private Q_SLOTS:
     void onBubbleHistoryWidgetUpdate();
 
 private:
+    friend class LumBubbleHistoryWidget;
+    // For the history widget's right click: whether a host is connected to
+    // contextMenuAboutToShow, and the emission.
+    bool wantsContextMenu() const;
+    void announceContextMenu(QMenu* menu, quint64 entryId, const QString& linkValue);
+    // Scrolls the history's `rect` into view as `hint` asks.
+    void scrollRectIntoView(const QRect& rect, QAbstractItemView::ScrollHint hint);
+
     void refit();
     void reframingRefit();
     // Finishes the history's pending layout work, with the scroll range.

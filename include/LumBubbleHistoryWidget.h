@@ -23,6 +23,7 @@ class QAction;
 class QMimeData;
 class QScrollBar;
 class CusShadowMenu;
+class LumBubbleBrowserView;
 class LumBubbleLink;
 
 namespace lumtest {
@@ -69,6 +70,40 @@ public:
 
     void copySelected();
     void updateTextScale(int scale);
+
+    // Entries by id. Every entry listed by endMessage, endSystemInfo,
+    // insertEventMsg, insertHintMsg or insertControlMsg gets an id, 1, 2, 3
+    // ... in listing order, never given twice by this widget (not even after
+    // clearMessages()). Ending the open message again while it is listed
+    // lists nothing and keeps its id; ended again after its removal, it is
+    // listed under a new id. Index 0 is the top entry.
+    quint64 lastEntryId() const; // 0 before any
+    int entryCount() const;
+    quint64 entryIdAt(int index) const; // 0 out of range
+    int entryIndex(quint64 id) const;   // -1 when not listed
+    // The text the entry shows: a message's plain text as copying all of it
+    // gives it, without its copy header; the text of an event, a hint or
+    // system information (with its link texts); empty for a control message
+    // or an id not listed.
+    QString entryText(quint64 id) const;
+    // The entry's band in this widget's coordinates, as laid out now (with
+    // incremental relayout, possibly from an earlier width: see
+    // completeLayout()); null when not listed.
+    QRect entryRect(quint64 id) const;
+    // The entry under pos, 0 where there is none.
+    quint64 entryAt(const QPoint& pos) const;
+    // Removes one entry anywhere, as clearFirstMessage() removes the first;
+    // false when not listed.
+    bool removeEntry(quint64 id);
+    // Entry newId (typically just built with the building protocol) moves
+    // into the place of oldId, which is removed as by removeEntry(); false,
+    // with nothing changed, when either is not listed or both are the same.
+    bool replaceEntry(quint64 oldId, quint64 newId);
+    // Selects as a drag from above the first entry to below the last would.
+    void selectAll();
+    // Whether a drag, a double click or selectAll() has selected into an
+    // entry since the selection was last cleared.
+    bool hasSelection() const;
 
     // Lays everything out at size.width() (with incremental relayout, what
     // is shown at once and the rest later) and returns the wanted height.
@@ -171,6 +206,14 @@ private:
     // is built while idle, so that scrolling on finds it built.
     void scheduleNextPage(int direction);
     void buildNextPage(int direction);
+    // Whether a right click at p lies on a selection that copies something.
+    bool rightClickOnSelection(const QPoint& p);
+    // The view holding the widget, if it is one.
+    LumBubbleBrowserView* hostingView() const;
+    // The context menu of a host connected to the view's
+    // contextMenuAboutToShow, for `entry` under p; false when the widget
+    // went meanwhile.
+    bool execHostMenu(LumBubbleBrowserView& view, const QPoint& p, quint64 entry, bool onSelection);
     void processHoveredLink(std::unique_ptr<LumBubbleLink>& link);
     void leaveHoveredLink();
     void processClickedLink(std::unique_ptr<LumBubbleLink>& link);

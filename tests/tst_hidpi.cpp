@@ -37,7 +37,9 @@ const QColor CheckB(20, 160, 60);
 const QColor PlainEmoji(250, 200, 0);
 constexpr qreal DenseRatio = 2.0;
 constexpr int WidgetWidth = 640;
-constexpr int EmojiSide = 20;
+// Lower than a line of text, so that it keeps its size where emoji are
+// fitted to the line.
+constexpr int EmojiSide = 12;
 constexpr int PictureHeight = 40;
 // How far inside the avatar's circle the pattern is checked: its rim is
 // blended with the mask that rounds it.
@@ -153,6 +155,7 @@ void tst_HiDpi::initTestCase()
     QVERIFY(dir.isValid());
     const LumBubbleMessageStyle& s = LumBubbleMessageStyle::instance();
     QVERIFY(s.imageSmooth != 0);
+    QVERIFY(EmojiSide <= LumBubbleMessageStyle::instance().metrics(LumBubbleMessageStyle::Other, 100).height());
     // The room for the picture at the widget's width, as the message lays it out.
     contentWidth = std::min(WidgetWidth, s.maxWidth) - s.margin.left() - s.margin.right() - s.padding.left()
         - s.padding.right();

@@ -89,6 +89,7 @@ std::vector<std::pair<const char*, StyleKind>> libraryKeys()
         {"msg_bubble_time_font_color", S}, {"msg_bubble_time_font_family", S},
         {"msg_bubble_time_font_size_px", I}, {"msg_bubble_top_height", I},
         {"msg_bubble_whole_margin_bottom", I}, {"msg_bubble_whole_margin_top", I},
+        {"msg_bubble_emoji_fit_line", I}, {"msg_bubble_picture_max_height", I}, {"msg_bubble_show_time", I},
     };
 }
 

@@ -263,6 +263,9 @@ void tst_ImageCache::paintsWhatAKeptImagePaints_data()
     QTest::newRow("jpeg upside down") << withExifOrientation(photo, 3) << picture << 250 << false;
     QTest::newRow("bmp picture reduced") << encodedImage(patternImage(64, 48), "BMP") << picture << 40 << false;
     QTest::newRow("picture on a line of no width") << png << picture << 0 << false;
+    // Taller than the built-in theme's picture limit: shown 32 x 480.
+    QTest::newRow("png picture taller than the limit")
+        << encodedImage(patternImage(60, 900), "PNG") << picture << 400 << false;
     QTest::newRow("emoji beside text") << encodedImage(patternImage(20, 20), "PNG") << emoji << 400 << false;
     QTest::newRow("emoji moved below the text")
         << encodedImage(patternImage(20, 20), "PNG") << emoji << TextRun.width() + 19 << false;

@@ -134,6 +134,7 @@ private slots:
     void equalStringsShareOneBuffer_data();
     void equalStringsShareOneBuffer();
     void sharedStringsStayWithinTheirLimit();
+    void timesShareApartFromSenders();
     void copyHeaderCopiedAsGiven_data();
     void copyHeaderCopiedAsGiven();
     void messagesOfOneSenderPaintAlike();
@@ -389,6 +390,27 @@ void TestStorage::sharedStringsStayWithinTheirLimit()
     }
     for (int i = 0; i < handedOut.size(); ++i)
         QCOMPARE(handedOut.at(i), QStringLiteral("sender %1").arg(i));
+}
+
+void TestStorage::timesShareApartFromSenders()
+{
+    const QString time = QStringLiteral("10:42");
+    const QString a = LumBubbleSharedStrings::sharedTime(detached(time));
+    const QString b = LumBubbleSharedStrings::sharedTime(detached(time));
+    QCOMPARE(a, time);
+    QCOMPARE(a.constData(), b.constData());
+    // Senders enough to start their pool afresh twice leave the times alone.
+    const int times = LumBubbleSharedStrings::timeCount();
+    for (int i = 0; i < LumBubbleSharedStrings::Limit * 2 + 3; ++i)
+        LumBubbleSharedStrings::shared(QStringLiteral("sender %1").arg(i));
+    QCOMPARE(LumBubbleSharedStrings::timeCount(), times);
+    QCOMPARE(LumBubbleSharedStrings::sharedTime(detached(time)).constData(), a.constData());
+
+    for (int i = 0; i < LumBubbleSharedStrings::TimeLimit * 2 + 3; ++i) {
+        const QString t = QStringLiteral("day %1").arg(i);
+        QCOMPARE(LumBubbleSharedStrings::sharedTime(t), t);
+        QVERIFY(LumBubbleSharedStrings::timeCount() <= LumBubbleSharedStrings::TimeLimit);
+    }
 }
 
 void TestStorage::copyHeaderCopiedAsGiven_data()

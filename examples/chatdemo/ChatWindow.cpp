@@ -6,9 +6,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -28,6 +31,8 @@ constexpr int NominalTextScale = 100;
 // Avatar files are checked for a change once a second, not at every paint.
 constexpr int AvatarRecheckMs = 1000;
 constexpr int ReplyDelayMs = 1200;
+// Someone in the group writes now and then.
+constexpr int ChatterIntervalMs = 25000;
 constexpr int StatusTimeoutMs = 6000;
 // A view this close to the bottom follows new messages.
 constexpr int FollowTolerance = 5;
@@ -108,6 +113,12 @@ ChatWindow::ChatWindow(const DemoAssets& assets, QWidget* parent)
     connect(view, &ChatView::linkClicked, this, &ChatWindow::showClick);
     connect(view, &LumBubbleBrowserView::onAvatarMouseClicked, this,
             [this](uint64_t userId) { showAvatarClick(userId); });
+    connect(view, &LumBubbleBrowserView::contextMenuAboutToShow, this, &ChatWindow::fillContextMenu);
+
+    auto* chatterTimer = new QTimer(this);
+    chatterTimer->setInterval(ChatterIntervalMs);
+    connect(chatterTimer, &QTimer::timeout, this, &ChatWindow::chatter);
+    chatterTimer->start();
 
     conversation = std::make_unique<SampleConversation>(view, assets,
                                                         [this](const QString& text) { showActivity(text); });
@@ -278,4 +289,42 @@ void ChatWindow::showAvatarClick(quint64 userId)
 void ChatWindow::showActivity(const QString& text)
 {
     statusBar()->showMessage(text, StatusTimeoutMs);
+}
+
+void ChatWindow::fillContextMenu(QMenu* menu, quint64 entryId, const QString& linkValue)
+{
+    const QString text = view->entryText(entryId);
+    if (!linkValue.isEmpty()) {
+        menu->addAction(tr("Copy link"), this, [linkValue] { QApplication::clipboard()->setText(linkValue); });
+    }
+    if (!text.isEmpty())
+        menu->addAction(tr("Copy message text"), this, [text] { QApplication::clipboard()->setText(text); });
+    if (!conversation->isOwn(entryId))
+        return;
+    menu->addSeparator();
+    menu->addAction(tr("Edit\u2026"), this, [this, entryId] { editMessage(entryId); });
+    menu->addAction(tr("Delete"), this, [this, entryId] {
+        if (conversation->removeOwn(entryId))
+            statusBar()->showMessage(tr("Message deleted"), StatusTimeoutMs);
+    });
+}
+
+void ChatWindow::editMessage(quint64 entryId)
+{
+    bool accepted = false;
+    const QString text = QInputDialog::getText(this, tr("Edit message"), tr("Message:"), QLineEdit::Normal,
+                                               view->entryText(entryId), &accepted)
+                             .trimmed();
+    if (!accepted || text.isEmpty())
+        return;
+    if (conversation->editOwn(entryId, text, now()))
+        statusBar()->showMessage(tr("Message edited"), StatusTimeoutMs);
+}
+
+void ChatWindow::chatter()
+{
+    const bool follow = view->isScrollInBottom(FollowTolerance);
+    conversation->receiveChatter(now());
+    if (follow)
+        view->scrollToBottom();
 }

@@ -9,6 +9,7 @@ class DemoAssets;
 class QAction;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QSpinBox;
 class SampleConversation;
@@ -38,6 +39,11 @@ private:
     void showClick(const QString& value, bool isSystemInfo);
     void showAvatarClick(quint64 userId);
     void showActivity(const QString& text);
+    // The host's part of the history's context menu: copying the message or
+    // the link, and editing or deleting your own messages.
+    void fillContextMenu(QMenu* menu, quint64 entryId, const QString& linkValue);
+    void editMessage(quint64 entryId);
+    void chatter();
 
     const DemoAssets& assets;
     ChatView* view;

@@ -10,7 +10,8 @@
 
 namespace {
 
-// Emoji flow with 14 px text, so they are drawn a little taller than a line of it.
+// Emoji flow with 14 px text, so they are drawn a little taller than a line of
+// it (the built-in theme shows them that high).
 constexpr int EmojiSide = 20;
 // The emoji shown on its own, without a bubble.
 constexpr int LargeEmojiSide = 56;

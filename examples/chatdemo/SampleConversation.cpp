@@ -94,6 +94,7 @@ void SampleConversation::message(Person who, const QString& text, bool append)
     view->beginMessage(&people[who]);
     insertRichText(text);
     view->endMessage(QString(), append);
+    noteListed(who);
 }
 
 void SampleConversation::pictureMessage(Person who, const QString& text, const QString& picture, bool append)
@@ -102,6 +103,7 @@ void SampleConversation::pictureMessage(Person who, const QString& text, const Q
     insertRichText(text);
     view->insertImageBlock(picture);
     view->endMessage(QString(), append);
+    noteListed(who);
 }
 
 void SampleConversation::cardMessage(Person who, const QString& text, CardControl* card, bool append)
@@ -111,6 +113,7 @@ void SampleConversation::cardMessage(Person who, const QString& text, CardContro
     view->insertTextBlock(QStringLiteral("\n"), false);
     view->insertControlBlock(card);
     view->endMessage(QString(), append);
+    noteListed(who);
 }
 
 void SampleConversation::bigEmoji(Person who, const QString& emoji, bool append)
@@ -118,8 +121,11 @@ void SampleConversation::bigEmoji(Person who, const QString& emoji, bool append)
     LumBubbleInfo info = people[who];
     info.hasBubble = false;
     view->beginMessage(&info);
-    view->insertEmojiBlock(assets.emoji(emoji));
+    // Shown at its own size, as a picture: the built-in theme fits emoji to a
+    // line of text.
+    view->insertImageBlock(assets.emoji(emoji));
     view->endMessage(QString(), append);
+    noteListed(who);
 }
 
 void SampleConversation::systemInfo(SeverityLevel level, const QString& text, const QString& linkText,
@@ -210,6 +216,7 @@ void SampleConversation::sendOwnMessage(const QString& text, const QString& time
     view->beginMessage(&people[Self]);
     insertRichText(text);
     view->endMessage(time, true);
+    noteListed(Self);
 }
 
 void SampleConversation::receiveReply(const QString& time)
@@ -223,6 +230,55 @@ void SampleConversation::receiveReply(const QString& time)
     view->beginMessage(&people[reply.person]);
     insertRichText(QString::fromUtf8(reply.text));
     view->endMessage(time, true);
+}
+
+void SampleConversation::receiveChatter(const QString& time)
+{
+    static const Reply chatter[] = {
+        {Jonas, "The nightly build is green again (y)"},
+        {Rafael, "Anyone up for lunch at 12:30?"},
+        {Mara, "Reminder: the freeze starts on Friday :star:"},
+        {Li, "New screenshots are on https://example.org/shots"},
+    };
+    const Reply& line = chatter[chatterCount++ % (sizeof(chatter) / sizeof(chatter[0]))];
+    view->beginMessage(&people[line.person]);
+    insertRichText(QString::fromUtf8(line.text));
+    view->endMessage(time, true);
+}
+
+bool SampleConversation::isOwn(quint64 entryId) const
+{
+    return ownEntries.count(entryId) > 0;
+}
+
+bool SampleConversation::editOwn(quint64 entryId, const QString& text, const QString& time)
+{
+    if (!isOwn(entryId))
+        return false;
+    // The new version is built as any message, then takes the old one's place.
+    sendOwnMessage(text, time);
+    const quint64 edited = view->lastEntryId();
+    if (!view->replaceEntry(entryId, edited)) {
+        view->removeEntry(edited);
+        ownEntries.erase(edited);
+        return false;
+    }
+    ownEntries.erase(entryId);
+    return true;
+}
+
+bool SampleConversation::removeOwn(quint64 entryId)
+{
+    if (!isOwn(entryId) || !view->removeEntry(entryId))
+        return false;
+    ownEntries.erase(entryId);
+    return true;
+}
+
+void SampleConversation::noteListed(Person who)
+{
+    if (who == Self)
+        ownEntries.insert(view->lastEntryId());
 }
 
 QString SampleConversation::runSystemAction(const QString& key)

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 class CardControl;
@@ -36,6 +37,14 @@ public:
     void sendOwnMessage(const QString& text, const QString& time);
     // One of the others answers the last message.
     void receiveReply(const QString& time);
+    // One of the others writes something new.
+    void receiveChatter(const QString& time);
+
+    // Your own messages, by the entry ids the view gave them: whether an
+    // entry is one, and editing (a new version in its place) or deleting it.
+    bool isOwn(quint64 entryId) const;
+    bool editOwn(quint64 entryId, const QString& text, const QString& time);
+    bool removeOwn(quint64 entryId);
 
     // Answers a click on a keyed link in system information; returns what
     // happened, for the status bar.
@@ -57,6 +66,8 @@ private:
     void insertRichText(const QString& text);
     CardControl* makeFileCard();
     CardControl* makeCallCard();
+    // Remembers the entry just listed when it is your own.
+    void noteListed(Person who);
 
     LumBubbleBrowserView* view;
     const DemoAssets& assets;
@@ -66,4 +77,6 @@ private:
     std::vector<std::unique_ptr<CardControl>> cards;
     int earlierBatchesShown = 0;
     int replyCount = 0;
+    int chatterCount = 0;
+    std::set<quint64> ownEntries;
 };

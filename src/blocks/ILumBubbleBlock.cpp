@@ -68,3 +68,8 @@ LumBubbleLine* ILumBubbleBlock::startNewLine(std::vector<LumBubbleLine*>& lines)
     lines.push_back(new LumBubbleLine(last->top() + last->height()));
     return lines.back();
 }
+
+QString ILumBubbleBlock::wholeText() const
+{
+    return QString();
+}

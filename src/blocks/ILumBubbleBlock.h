@@ -59,6 +59,9 @@ public:
     // without its pieces. False when the block cannot tell without them; it
     // is left unchanged then.
     virtual bool selectWhole();
+    // What a copy of the whole block puts into the plain text; empty by
+    // default.
+    virtual QString wholeText() const;
 
 protected:
     // A text piece may overhang the line limit by this many pixels before it

@@ -126,6 +126,22 @@ QSize LumBubbleBlockImage::scaledSizeForLine(const QSize& size, int maxWidth)
     return QSize(std::max(scaled.width(), 1), std::max(scaled.height(), 1));
 }
 
+QSize LumBubbleBlockImage::scaledSizeWithin(const QSize& size, int maxWidth, int maxHeight)
+{
+    const QSize shown = scaledSizeForLine(size, maxWidth);
+    if (maxHeight <= 0 || shown.height() <= maxHeight)
+        return shown;
+    const QSize lower = size.scaled(shown.width(), maxHeight, Qt::KeepAspectRatio);
+    return QSize(std::max(lower.width(), 1), std::max(lower.height(), 1));
+}
+
+QImage LumBubbleBlockImage::scaledToShown(const QImage& whole, const QSize& shown, Qt::TransformationMode scaling)
+{
+    if (whole.isNull() || shown.isEmpty() || scaledSizeForLine(whole.size(), shown.width()) == shown)
+        return scaledForLine(whole, shown.width(), scaling);
+    return whole.scaled(shown, Qt::IgnoreAspectRatio, scaling);
+}
+
 bool LumBubbleBlockImage::withinLimit(const QSize& size, qint64 maxPixels)
 {
     if (size.width() < 0 || size.height() < 0)

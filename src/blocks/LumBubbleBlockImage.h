@@ -52,6 +52,15 @@ public:
     // empty (0 x 0) for an empty size or a limit below one pixel, and never
     // less than one pixel a side otherwise, as QImage::scaled() rounds.
     static QSize scaledSizeForLine(const QSize& size, int maxWidth);
+    // The size scaledSizeForLine() gives, reduced further, its aspect ratio
+    // kept, to be no taller than `maxHeight`; above 0 only, 0 or less is no
+    // limit. Never less than one pixel a side.
+    static QSize scaledSizeWithin(const QSize& size, int maxWidth, int maxHeight);
+    // The copy of `whole` shown at `shown`, a size scaledSizeWithin() gave
+    // for it: as scaledForLine() scales it where the width alone sets the
+    // size, else scaled to `shown` exactly.
+    static QImage scaledToShown(const QImage& whole, const QSize& shown,
+                                Qt::TransformationMode scaling = Qt::FastTransformation);
 
     // The whole image as load() reads it, never shared and touching nothing
     // shared: safe on any thread.

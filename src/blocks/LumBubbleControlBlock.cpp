@@ -78,3 +78,8 @@ LumOleControlInterface* LumBubbleControlBlock::control() const
 {
     return embedded;
 }
+
+QString LumBubbleControlBlock::wholeText() const
+{
+    return QString(QChar(QChar::ObjectReplacementCharacter));
+}

@@ -24,6 +24,9 @@ public:
     bool copySelection(QTextCursor& cursor) override;
     bool copySelection(LumBubbleCopyWriter& writer) override;
     void setSelected(bool selected) override;
+    // The character a copied image leaves in the plain text; the control is
+    // not asked for its image.
+    QString wholeText() const override;
 
     LumOleControlInterface* control() const;
 

@@ -4,6 +4,9 @@
 #include "LumBubbleImageCache.h"
 #include "LumBubbleImagePiece.h"
 #include "LumBubbleLine.h"
+#include "LumBubbleMessageStyle.h"
+
+#include <QFontMetrics>
 
 std::shared_ptr<ILumBubbleBlock> LumBubbleEmojiBlock::create(const QString& path)
 {
@@ -25,7 +28,7 @@ void LumBubbleEmojiBlock::buildLines(std::vector<LumBubbleLine*>& lines, std::ve
                                      bool)
 {
     LumBubbleLine* line = currentLine(lines);
-    const QSize shown = LumBubbleBlockImage::scaledSizeForLine(source.size(), maxWidth);
+    const QSize shown = LumBubbleBlockImage::scaledSizeWithin(source.size(), maxWidth, lineHeight);
     if (!justRead.isNull()) {
         LumBubbleImageCache::instance().offer(source, shown, justRead);
         justRead = QImage();
@@ -35,6 +38,14 @@ void LumBubbleEmojiBlock::buildLines(std::vector<LumBubbleLine*>& lines, std::ve
         line = startNewLine(lines);
     line->append(std::make_shared<LumBubbleImagePiece>(QRect(0, 0, shown.width(), shown.height()), source,
                                                        shared_from_this()));
+}
+
+void LumBubbleEmojiBlock::setFont(const QFont& font)
+{
+    // A line of text next to the emoji is this high, so the emoji makes it
+    // no taller.
+    if (LumBubbleMessageStyle::instance().emojiFitLine)
+        lineHeight = QFontMetrics(font).height();
 }
 
 void LumBubbleEmojiBlock::clearSelection()

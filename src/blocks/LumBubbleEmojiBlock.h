@@ -25,6 +25,9 @@ public:
     bool selectWhole() override;
     bool isSelected() const override;
     QString selectedText() const override;
+    // Where the style fits emoji to the text, keeps the height of a line of
+    // the message's text.
+    void setFont(const QFont& font) override;
 
 private:
     // The file and its size; the pixels are read when painted.
@@ -33,4 +36,6 @@ private:
     // cache at the first layout, then let go.
     QImage justRead;
     bool selected;
+    // The tallest the emoji is shown; 0 for no limit.
+    int lineHeight = 0;
 };

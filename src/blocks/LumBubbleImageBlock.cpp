@@ -5,6 +5,7 @@
 #include "LumBubbleImageLink.h"
 #include "LumBubbleImagePiece.h"
 #include "LumBubbleLine.h"
+#include "LumBubbleMessageStyle.h"
 
 std::shared_ptr<ILumBubbleBlock> LumBubbleImageBlock::create(const QString& path)
 {
@@ -27,7 +28,8 @@ void LumBubbleImageBlock::buildLines(std::vector<LumBubbleLine*>& lines, std::ve
                                      bool)
 {
     currentLine(lines);
-    const QSize shown = LumBubbleBlockImage::scaledSizeForLine(source.size(), maxWidth);
+    const QSize shown = LumBubbleBlockImage::scaledSizeWithin(source.size(), maxWidth,
+                                                              LumBubbleMessageStyle::instance().pictureMaxHeight);
     if (!justRead.isNull()) {
         LumBubbleImageCache::instance().offer(source, shown, justRead);
         justRead = QImage();

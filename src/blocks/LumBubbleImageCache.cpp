@@ -110,7 +110,7 @@ void LumBubbleImageCache::offer(const LumBubbleImageSource& source, const QSize&
         return;
     const LumBubbleImageKey key(source, shown, 1.0, scaling());
     if (!entries.contains(key))
-        keep(key, LumBubbleBlockImage::scaledForLine(whole, shown.width(), key.scaling()));
+        keep(key, LumBubbleBlockImage::scaledToShown(whole, shown, key.scaling()));
 }
 
 QImage LumBubbleImageCache::shownImage(const LumBubbleImageSource& source, const QSize& shown, QPainter* painter,
@@ -186,7 +186,7 @@ QImage LumBubbleImageCache::decodeShown(const LumBubbleImageKey& key)
     if (whole.isNull())
         return whole;
     if (key.pixelRatio() <= 1.0)
-        return LumBubbleBlockImage::scaledForLine(whole, key.shown().width(), key.scaling());
+        return LumBubbleBlockImage::scaledToShown(whole, key.shown(), key.scaling());
     const QSize pixels = key.pixels();
     if (pixels == whole.size())
         return whole;

@@ -369,3 +369,8 @@ int LumBubbleLinkBlock::selectionEnd() const
 {
     return selEnd;
 }
+
+QString LumBubbleLinkBlock::wholeText() const
+{
+    return text.toString();
+}

@@ -33,6 +33,7 @@ public:
     bool selectWhole() override;
     // Blanks in a row that selectWhole() still vouches for.
     static constexpr int LongestWholeBlankRun = 64;
+    QString wholeText() const override;
     bool copySelection(QTextCursor& cursor) override;
     bool copySelection(LumBubbleCopyWriter& writer) override;
     bool isSelected() const override;

@@ -86,3 +86,8 @@ const QFont& LumBubbleNewLineBlock::font() const
 {
     return *blockFont;
 }
+
+QString LumBubbleNewLineBlock::wholeText() const
+{
+    return QStringLiteral("\n");
+}

@@ -21,6 +21,7 @@ public:
     bool copySelection(LumBubbleCopyWriter& writer) override;
     void setSelected(bool selected) override;
     bool selectWhole() override;
+    QString wholeText() const override;
     bool isSelected() const override;
     // "\n" when selected.
     QString selectedText() const override;

@@ -52,3 +52,8 @@ std::unique_ptr<LumBubbleLink> ILumBubbleItem::linkAt(const QPoint&)
 void ILumBubbleItem::hideControls()
 {
 }
+
+QString ILumBubbleItem::plainText() const
+{
+    return QString();
+}

@@ -6,6 +6,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QString>
 
 #include <memory>
 #include <vector>
@@ -65,6 +66,9 @@ public:
     // The rectangles select() gives for a drag over the whole item, as laid
     // out now; for items whose selectWhole() left them out.
     virtual void wholeSelectionRects(std::vector<QRect>& rects);
+    // The text the entry shows, as the plain text of a copy of all of it
+    // (a message's without its copy header); empty by default.
+    virtual QString plainText() const;
 
 protected:
     const int textScale;

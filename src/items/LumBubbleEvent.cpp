@@ -105,3 +105,8 @@ bool LumBubbleEvent::copySelection(LumBubbleCopyWriter&)
 {
     return false;
 }
+
+QString LumBubbleEvent::plainText() const
+{
+    return text;
+}

@@ -27,6 +27,7 @@ public:
     using ILumBubbleItem::copySelection;
     // Copies nothing.
     bool copySelection(LumBubbleCopyWriter& writer) override;
+    QString plainText() const override;
     int height() const override;
     int layout(int width) override;
     // The text, then the background over it; nothing before the first layout.

@@ -120,3 +120,8 @@ bool LumBubbleHint::copySelection(LumBubbleCopyWriter&)
 {
     return false;
 }
+
+QString LumBubbleHint::plainText() const
+{
+    return text;
+}

@@ -10,6 +10,7 @@
 #include "LumBubbleMessageStyle.h"
 #include "LumBubbleNineGridCache.h"
 #include "LumBubbleSharedStrings.h"
+#include "LumBubbleTimeStyle.h"
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -61,6 +62,7 @@ LumBubbleMessage::LumBubbleMessage(const LumBubbleInfo* info, int textScale)
     , laidOut(false)
     , holdsControls(false)
     , forPaint(false)
+    , timeChanged(false)
     , retention(this)
 {
 }
@@ -130,6 +132,14 @@ const QColor& LumBubbleMessage::textColor() const
     return info.isSelf ? style().selfFontColor : style().otherFontColor;
 }
 
+void LumBubbleMessage::setTimeText(const QString& text)
+{
+    if (!style().showTime || timeText == text)
+        return;
+    timeText = LumBubbleSharedStrings::sharedTime(text);
+    timeChanged = true;
+}
+
 // ---- Content ---------------------------------------------------------------
 
 void LumBubbleMessage::addBlock(std::shared_ptr<ILumBubbleBlock> block)
@@ -169,6 +179,8 @@ int LumBubbleMessage::layout(int width)
     const bool sameLimit = laidOut && !holdsControls && contentWidth == builtContentWidth;
     if (sameLimit && builtBlocks == blocks.size()) {
         outerWidth = bubbleWidth + s.margin.left() + s.margin.right();
+        if (timeChanged)
+            addRowsAroundBubble();
         return itemHeight;
     }
     layingOut = true;
@@ -194,9 +206,7 @@ int LumBubbleMessage::layout(int width)
     } else if (!holdsControls) {
         retention.touch();
     }
-    itemHeight = bubbleHeight;
-    addNameLine();
-    itemHeight += s.margin.top() + s.margin.bottom() + s.wholeMarginBottom + s.wholeMarginTop;
+    addRowsAroundBubble();
     outerWidth = bubbleWidth + s.margin.left() + s.margin.right();
     laidOut = true;
     layingOut = false;
@@ -309,6 +319,21 @@ void LumBubbleMessage::addNameLine()
     itemHeight += style().metrics(LumBubbleMessageStyle::Name, textScale).height();
 }
 
+int LumBubbleMessage::timeLineHeight() const
+{
+    return timeText.isEmpty() ? 0 : LumBubbleTimeStyle::instance().metrics(textScale).height();
+}
+
+void LumBubbleMessage::addRowsAroundBubble()
+{
+    const LumBubbleMessageStyle& s = style();
+    itemHeight = bubbleHeight;
+    addNameLine();
+    itemHeight += s.margin.top() + s.margin.bottom() + s.wholeMarginBottom + s.wholeMarginTop;
+    itemHeight += timeLineHeight();
+    timeChanged = false;
+}
+
 int LumBubbleMessage::nameX() const
 {
     return laidOut ? style().nameTextMargin : 0;
@@ -347,6 +372,7 @@ void LumBubbleMessage::paint(QPainter* painter)
     for (LumBubbleLine* line : heldLines())
         line->paint(painter);
     painter->translate(-content);
+    paintTime(painter);
     painter->translate(-(outer + bubbleTop));
     painter->translate(-name);
     painter->translate(-start);
@@ -404,6 +430,23 @@ QPointF LumBubbleMessage::paintBubble(QPainter* painter)
     const QPointF shift(contentOffsetX(), contentOffsetY());
     painter->translate(shift);
     return shift;
+}
+
+void LumBubbleMessage::paintTime(QPainter* painter)
+{
+    if (timeText.isEmpty())
+        return;
+    LumBubbleTimeStyle& t = LumBubbleTimeStyle::instance();
+    const QFontMetrics& m = t.metrics(textScale);
+    // Its right end at the bubble's trailing edge, as under a control. Wider
+    // than the bubble, another user's time starts at the bubble's edge
+    // instead of running under the avatar.
+    int x = bubbleWidth - m.horizontalAdvance(timeText);
+    if (!info.isSelf)
+        x = std::max(x, 0);
+    painter->setPen(t.timeFontColor);
+    painter->setFont(t.font(textScale));
+    painter->drawText(QPoint(x, bubbleHeight + m.ascent()), timeText);
 }
 
 // ---- Hit testing -------------------------------------------------------------
@@ -503,7 +546,8 @@ bool LumBubbleMessage::coversEveryLine(const QPoint& from, const QPoint& to) con
     // tolerance); the end-of-line marker must lie beyond them.
     if (contentWidth > WholeLineLimit)
         return false;
-    const int belowContent = s.margin.bottom() + s.wholeMarginBottom + (info.hasBubble ? s.padding.bottom() : 0);
+    const int belowContent = s.margin.bottom() + s.wholeMarginBottom + (info.hasBubble ? s.padding.bottom() : 0)
+        + timeLineHeight();
     if (belowContent < 0)
         return false;
     // The name line is never of negative height; its metrics are looked up
@@ -595,4 +639,12 @@ bool LumBubbleMessage::copySelection(LumBubbleCopyWriter& writer)
     for (const auto& block : blocks)
         any = block->copySelection(writer) || any;
     return any;
+}
+
+QString LumBubbleMessage::plainText() const
+{
+    QString text;
+    for (const auto& block : blocks)
+        text += block->wholeText();
+    return text;
 }

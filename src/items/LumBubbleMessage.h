@@ -52,6 +52,7 @@ public:
     void clearSelection() override;
     bool copySelection(QTextCursor& cursor) override;
     bool copySelection(LumBubbleCopyWriter& writer) override;
+    QString plainText() const override;
     void selectWordAt(int x, int y) override;
     std::unique_ptr<LumBubbleLink> linkAt(const QPoint& p) override;
     int height() const override;
@@ -63,6 +64,10 @@ public:
     void addBlock(std::shared_ptr<ILumBubbleBlock> block);
     // The text colour of the message's side, for the text blocks made for it.
     const QColor& textColor() const;
+    // The time the message was ended with. Where the style shows it, it
+    // stands under the bubble's trailing edge from the next layout on;
+    // elsewhere it is not kept.
+    void setTimeText(const QString& text);
     // True, with the sender's id, when p lies on the avatar's inscribed circle.
     bool avatarAt(const QPoint& p, quint64& userId) const;
     // Item coordinates to content coordinates, by the last layout.
@@ -108,6 +113,10 @@ private:
     void buildContentLines(size_t from, size_t to);
     void sizeBubbleAroundLines();
     void addNameLine();
+    // The row of the time text under the bubble; 0 without one.
+    int timeLineHeight() const;
+    // Everything but the bubble: name line, margins and time row.
+    void addRowsAroundBubble();
     // The lines of the last layout are there, built again if released.
     void ensureLines();
     void releaseLayout() override;
@@ -119,6 +128,8 @@ private:
     void paintAvatar(QPainter* painter);
     QPointF paintName(QPainter* painter);
     QPointF paintBubble(QPainter* painter);
+    // With the painter at the bubble's top-left corner.
+    void paintTime(QPainter* painter);
 
     // A drag from `from` to `to` covers every line whole, and the highlight
     // of each lies in the item's rows.
@@ -162,6 +173,8 @@ private:
     bool laidOut;
     bool holdsControls;
     bool forPaint;
+    // The time text changed since the height was summed.
+    bool timeChanged;
     LumBubbleBlockList blocks;
     // The lines and text layouts of the last layout, while held. Most
     // messages of a long history hold none, and then keep no room for them.
@@ -172,4 +185,7 @@ private:
     std::unique_ptr<HeldLines> held;
     LumBubbleAvatar avatar;
     LumBubbleLayoutRetention retention;
+    // Empty unless the style shows it. Shared: messages of one minute show
+    // the same time.
+    QString timeText;
 };

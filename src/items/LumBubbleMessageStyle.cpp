@@ -62,6 +62,9 @@ LumBubbleMessageStyle::LumBubbleMessageStyle()
     , otherLinkColor(LumBubbleStyleValue::colour("color_link_blue"))
     , nameFontColor(LumBubbleStyleValue::colour("msg_bubble_name_font_color"))
     , nameTextMargin(LumBubbleStyleValue::integer("msg_bubble_name_text_margin"))
+    , emojiFitLine(LumBubbleStyleValue::integer("msg_bubble_emoji_fit_line") != 0)
+    , pictureMaxHeight(LumBubbleStyleValue::integer("msg_bubble_picture_max_height"))
+    , showTime(LumBubbleStyleValue::integer("msg_bubble_show_time") != 0)
     , imageSmooth(LumBubbleStyleValue::integer("msg_bubble_image_smooth"))
 {
 }

@@ -43,6 +43,14 @@ public:
     QColor otherLinkColor;
     QColor nameFontColor;
     int nameTextMargin;
+    // Beyond the bubble's own keys; 0 (a style service that does not know
+    // them) keeps the message as it always was.
+    // An emoji taller than a line of the message's text is shown that high.
+    bool emojiFitLine;
+    // A taller picture is shown this high, its aspect ratio kept; 0: no limit.
+    int pictureMaxHeight;
+    // The time given at the message's end is shown under the bubble.
+    bool showTime;
     // Emoji and pictures are scaled smoothly; 0 keeps the fast scaling.
     int imageSmooth;
     // Keyed by (kind << 16) | textScale.

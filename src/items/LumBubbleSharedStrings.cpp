@@ -9,25 +9,45 @@ QSet<QString>& pool()
     static QSet<QString>* const strings = new QSet<QString>;
     return *strings;
 }
-} // namespace
 
-QString LumBubbleSharedStrings::shared(const QString& s)
+QSet<QString>& timePool()
+{
+    static QSet<QString>* const strings = new QSet<QString>;
+    return *strings;
+}
+
+QString sharedIn(QSet<QString>& strings, int limit, const QString& s)
 {
     // Nothing to share: the empty buffers are Qt's own.
     if (s.isEmpty())
         return s;
-    QSet<QString>& strings = pool();
     const auto found = strings.constFind(s);
     if (found != strings.constEnd())
         return *found;
-    if (strings.size() >= Limit)
+    if (strings.size() >= limit)
         strings.clear();
     const QString exact(s.constData(), s.size());
     strings.insert(exact);
     return exact;
 }
+} // namespace
+
+QString LumBubbleSharedStrings::shared(const QString& s)
+{
+    return sharedIn(pool(), Limit, s);
+}
 
 int LumBubbleSharedStrings::count()
 {
     return pool().size();
+}
+
+QString LumBubbleSharedStrings::sharedTime(const QString& s)
+{
+    return sharedIn(timePool(), TimeLimit, s);
+}
+
+int LumBubbleSharedStrings::timeCount()
+{
+    return timePool().size();
 }

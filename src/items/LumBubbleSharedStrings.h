@@ -20,4 +20,11 @@ public:
     static QString shared(const QString& s);
     // How many distinct strings are kept.
     static int count();
+
+    // Times of day shown under messages, in a pool of their own: a day has
+    // 1440 minutes, and each is shared by the messages written in it.
+    static constexpr int TimeLimit = 2048;
+    // As shared(), from the pool of times.
+    static QString sharedTime(const QString& s);
+    static int timeCount();
 };

@@ -234,3 +234,11 @@ bool LumBubbleSystemInfo::copySelection(LumBubbleCopyWriter&)
 {
     return false;
 }
+
+QString LumBubbleSystemInfo::plainText() const
+{
+    QString text;
+    for (const auto& block : blocks)
+        text += block->wholeText();
+    return text;
+}

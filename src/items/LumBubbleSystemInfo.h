@@ -37,6 +37,8 @@ public:
     using ILumBubbleItem::copySelection;
     // Copies nothing.
     bool copySelection(LumBubbleCopyWriter& writer) override;
+    // Its text and link texts.
+    QString plainText() const override;
     std::unique_ptr<LumBubbleLink> linkAt(const QPoint& p) override;
     int height() const override;
     int layout(int width) override;

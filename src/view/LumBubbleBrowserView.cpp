@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMetaMethod>
 #include <QScrollBar>
 #include <QVariant>
 
@@ -297,6 +298,117 @@ bool LumBubbleBrowserView::clearSecondMessage(int& height)
     updateScrollRange();
     repaintHistory();
     return removed;
+}
+
+quint64 LumBubbleBrowserView::lastEntryId() const
+{
+    return historyWidget->lastEntryId();
+}
+
+int LumBubbleBrowserView::entryCount() const
+{
+    return historyWidget->entryCount();
+}
+
+quint64 LumBubbleBrowserView::entryIdAt(int index) const
+{
+    return historyWidget->entryIdAt(index);
+}
+
+int LumBubbleBrowserView::entryIndex(quint64 id) const
+{
+    return historyWidget->entryIndex(id);
+}
+
+QString LumBubbleBrowserView::entryText(quint64 id) const
+{
+    return historyWidget->entryText(id);
+}
+
+QRect LumBubbleBrowserView::entryRect(quint64 id) const
+{
+    return historyWidget->entryRect(id);
+}
+
+quint64 LumBubbleBrowserView::entryAt(const QPoint& historyPos) const
+{
+    return historyWidget->entryAt(historyPos);
+}
+
+bool LumBubbleBrowserView::removeEntry(quint64 id)
+{
+    // The widget's onUpdate() runs the relayout during the call.
+    const bool removed = historyWidget->removeEntry(id);
+    if (removed)
+        repaintHistory();
+    return removed;
+}
+
+bool LumBubbleBrowserView::replaceEntry(quint64 oldId, quint64 newId)
+{
+    const bool replaced = historyWidget->replaceEntry(oldId, newId);
+    if (replaced)
+        repaintHistory();
+    return replaced;
+}
+
+void LumBubbleBrowserView::selectAll()
+{
+    historyWidget->selectAll();
+}
+
+bool LumBubbleBrowserView::hasSelection() const
+{
+    return historyWidget->hasSelection();
+}
+
+void LumBubbleBrowserView::scrollToEntry(quint64 id, QAbstractItemView::ScrollHint hint)
+{
+    // Exact positions: what a change of width left for later is done first.
+    completeLayout();
+    const QRect rect = historyWidget->entryRect(id);
+    if (rect.isNull())
+        return;
+    scrollRectIntoView(rect, hint);
+}
+
+void LumBubbleBrowserView::scrollRectIntoView(const QRect& rect, QAbstractItemView::ScrollHint hint)
+{
+    QScrollBar* bar = verticalScrollBar();
+    const qint64 view = viewport()->height();
+    const qint64 top = rect.top();
+    const qint64 bottom = qint64(rect.top()) + rect.height();
+    qint64 value = bar->value();
+    switch (hint) {
+    case QAbstractItemView::EnsureVisible:
+        // A rect taller than the view shows from its top.
+        if (top < value || bottom - top > view)
+            value = top;
+        else if (bottom > value + view)
+            value = bottom - view;
+        break;
+    case QAbstractItemView::PositionAtTop:
+        value = top;
+        break;
+    case QAbstractItemView::PositionAtBottom:
+        value = bottom - view;
+        break;
+    case QAbstractItemView::PositionAtCenter:
+        value = top + (bottom - top - view) / 2;
+        break;
+    }
+    bar->setValue(int(qBound<qint64>(bar->minimum(), value, bar->maximum())));
+    repaintHistory();
+}
+
+bool LumBubbleBrowserView::wantsContextMenu() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&LumBubbleBrowserView::contextMenuAboutToShow));
+}
+
+void LumBubbleBrowserView::announceContextMenu(QMenu* menu, quint64 entryId, const QString& linkValue)
+{
+    Q_EMIT contextMenuAboutToShow(menu, entryId, linkValue);
 }
 
 void LumBubbleBrowserView::copySelected()

@@ -1009,6 +1009,11 @@ bool LumBubbleHistory::hasSelection() const
     return selectionActive;
 }
 
+bool LumBubbleHistory::selectsEntries() const
+{
+    return selectionActive && (!touched.empty() || !deferred.empty() || openMessageTouched);
+}
+
 QMimeData* LumBubbleHistory::selectedMimeData()
 {
     LumBubbleCopyWriter writer;
@@ -1070,6 +1075,7 @@ void LumBubbleHistory::clearMessages()
     openSystemInfoListed = false;
     openMessageTouched = false;
     items.clear();
+    ids.clear();
     watched.clear();
     unlaid.clear();
     touched.clear();
@@ -1104,6 +1110,12 @@ void LumBubbleHistory::unlistAt(int index)
 {
     // By the positions the drag saw, before they move.
     resolveDeferredSelection();
+    noteUnlisted(index);
+    eraseAt(index);
+}
+
+void LumBubbleHistory::noteUnlisted(int index)
+{
     const ILumBubbleItem* item = items[index].get();
     if (item == openMessage.get()) {
         openMessageListed = false;
@@ -1113,7 +1125,13 @@ void LumBubbleHistory::unlistAt(int index)
     }
     if (item == openSystemInfo.get())
         openSystemInfoListed = false;
+}
+
+void LumBubbleHistory::eraseAt(int index)
+{
+    const bool shifted = shiftTops(index, true, 0);
     items.removeAt(index);
+    ids.removeAt(index);
     if (!pending.empty()) {
         if (pending[size_t(index)])
             --pendingCount;
@@ -1127,7 +1145,108 @@ void LumBubbleHistory::unlistAt(int index)
     unlaid.itemRemoved(index);
     touched.itemRemoved(index);
     keptItemRemoved(index);
-    heightsChangedFrom(index);
+    if (!shifted)
+        heightsChangedFrom(index);
+}
+
+bool LumBubbleHistory::shiftTops(int index, bool removing, int height)
+{
+    // Exact only where every top is summed and none saturated or went back.
+    const int count = items.size();
+    if (validTops < count || tops.size() != size_t(count) + 1 || !topsOrdered() || tops[size_t(count)] == INT_MAX)
+        return false;
+    const qint64 change = qint64(height) - (qint64(tops[size_t(index) + 1]) - tops[size_t(index)]);
+    if (height < 0 || qint64(tops[size_t(count)]) + change >= INT_MAX)
+        return false;
+    const auto from = tops.begin() + index + 1;
+    for (auto at = from; at != tops.end(); ++at)
+        *at = int(*at + change);
+    if (removing) {
+        tops.erase(tops.begin() + index);
+        validTops = count - 1;
+    }
+    return true;
+}
+
+// ---- Entries by id -----------------------------------------------------------
+
+QString LumBubbleHistory::entryText(quint64 id) const
+{
+    const int index = ids.indexOf(id);
+    return index < 0 ? QString() : items[index]->plainText();
+}
+
+QRect LumBubbleHistory::entryRect(quint64 id) const
+{
+    const int index = ids.indexOf(id);
+    if (index < 0)
+        return QRect();
+    updateTops();
+    const int top = itemTop(index);
+    return QRect(0, top, layoutWidth, std::max(0, items[index]->height()));
+}
+
+quint64 LumBubbleHistory::entryAt(const QPoint& p) const
+{
+    int top = 0;
+    const int index = itemAt(p.y(), top);
+    return index < 0 ? 0 : ids.idAt(index);
+}
+
+bool LumBubbleHistory::removeEntry(quint64 id)
+{
+    const int index = ids.indexOf(id);
+    if (index < 0)
+        return false;
+    items[index]->hideControls();
+    unlistAt(index);
+    return true;
+}
+
+bool LumBubbleHistory::replaceEntry(quint64 oldId, quint64 newId)
+{
+    int oldIndex = ids.indexOf(oldId);
+    const int newIndex = ids.indexOf(newId);
+    if (oldIndex < 0 || newIndex < 0 || oldIndex == newIndex)
+        return false;
+    resolveDeferredSelection();
+    items[oldIndex]->hideControls();
+    noteUnlisted(oldIndex);
+    // What is kept by position goes with the item; one not laid out at the
+    // layout width is laid out by the next relayout.
+    std::shared_ptr<ILumBubbleItem> item = items[newIndex];
+    const bool watch = watched.contains(newIndex);
+    const bool laidOut = !unlaid.contains(newIndex) && (pending.empty() || !pending[size_t(newIndex)]);
+    const bool selected = touched.contains(newIndex);
+    eraseAt(newIndex);
+    if (newIndex < oldIndex)
+        --oldIndex;
+    const bool shifted = shiftTops(oldIndex, false, item->height());
+    items[oldIndex] = std::move(item);
+    ids.replaceAt(oldIndex, newId);
+    if (!pending.empty())
+        settle(oldIndex);
+    const auto mark = [oldIndex](LumBubbleIndexSet& set, bool on) {
+        if (on)
+            set.insert(oldIndex);
+        else
+            set.erase(oldIndex);
+    };
+    mark(watched, watch);
+    mark(unlaid, !laidOut);
+    mark(touched, selected);
+    forgetRangeSelection();
+    if (!shifted)
+        heightsChangedFrom(std::min(oldIndex, newIndex));
+    return true;
+}
+
+void LumBubbleHistory::selectAll(std::vector<QRect>& rects)
+{
+    updateTops();
+    selectionActive = true;
+    // Above the first item and below the last, whatever the bands around them.
+    selectDragRange(QPoint(0, std::min(0, topHeight) - 1), QPoint(layoutWidth, saturatedSum(contentHeight(), 1)), rects);
 }
 
 // ---- Listing -----------------------------------------------------------------
@@ -1151,10 +1270,13 @@ void LumBubbleHistory::listItem(std::shared_ptr<ILumBubbleItem> item, bool appen
         if (index < pendingFrom)
             ++pendingFrom;
     }
+    const quint64 id = ids.take();
     if (append) {
         items.append(std::move(item));
+        ids.append(id);
     } else {
         items.prepend(std::move(item));
+        ids.prepend(id);
         watched.itemInserted(0);
         unlaid.itemInserted(0);
         touched.itemInserted(0);
@@ -1255,10 +1377,11 @@ void LumBubbleHistory::insertLinkBlock(const QString& text, const QString& key, 
     }
 }
 
-void LumBubbleHistory::endMessage(const QString&, bool append)
+void LumBubbleHistory::endMessage(const QString& text, bool append)
 {
     if (!openMessage)
         return;
+    openMessage->setTimeText(text);
     relayoutOpenItem(openMessage.get(), openMessageListed);
     // The message stays open after its end; ending it again must not show it
     // twice.

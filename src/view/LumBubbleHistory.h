@@ -28,6 +28,7 @@
 // are pending until they are laid out in later steps. Once none is pending,
 // every height and top is what a relayout of the whole list gives.
 
+#include "LumBubbleEntryIds.h"
 #include "LumBubbleIndexRanges.h"
 #include "LumBubbleIndexSet.h"
 #include "SystemInfoMessageInfo.h"
@@ -53,6 +54,11 @@ class LumBubbleMessage;
 class LumBubbleSystemInfo;
 class LumOleControlInterface;
 struct LumBubbleInfo;
+
+// The list of items moves them as bytes, as it may a shared pointer: removing
+// one near the front of a long history then costs a memmove, not a copy of
+// every pointer after it (two atomic operations each).
+Q_DECLARE_TYPEINFO(std::shared_ptr<ILumBubbleItem>, Q_MOVABLE_TYPE);
 
 class LumBubbleHistory {
 public:
@@ -121,6 +127,8 @@ public:
     void selectWordAt(const QPoint& p);
     void clearSelection();
     bool hasSelection() const;
+    // A selection is active and reaches into at least one entry.
+    bool selectsEntries() const;
     // Off (the default), selectDragRange() marks every item it covers wholly
     // as it goes. On, it leaves them as they are until their state is needed:
     // painting them, copying, a right click on the selection, a word
@@ -146,6 +154,30 @@ public:
     void clearMessages();
     bool clearFirstMessage();
     bool clearSecondMessage();
+
+    // Entries by id: every listed item gets the next id, 1, 2, 3 ..., never
+    // given twice by this history; an item listed again (the open message
+    // ended after its removal) gets a new one.
+    quint64 lastEntryId() const { return ids.last(); }
+    int entryCount() const { return items.size(); }
+    // 0 out of range.
+    quint64 entryIdAt(int index) const { return ids.idAt(index); }
+    // -1 when not listed.
+    int entryIndex(quint64 id) const { return ids.indexOf(id); }
+    // What ILumBubbleItem::plainText() gives; empty when not listed.
+    QString entryText(quint64 id) const;
+    // The entry's band over the layout width; null when not listed.
+    QRect entryRect(quint64 id) const;
+    // The entry whose band holds p.y(); 0 where there is none.
+    quint64 entryAt(const QPoint& p) const;
+    // Removes the entry as clearFirstMessage() removes the first.
+    bool removeEntry(quint64 id);
+    // Entry newId takes the place of oldId, which goes as by removeEntry();
+    // false, with nothing changed, when either is not listed or both are
+    // the same.
+    bool replaceEntry(quint64 oldId, quint64 newId);
+    // A drag from above the first entry to below the last.
+    void selectAll(std::vector<QRect>& rects);
 
     // Building protocol: a message or a system information box is opened,
     // filled with blocks and ended; calls without an open target are ignored.
@@ -183,7 +215,12 @@ private:
     void relayoutOpenItem(ILumBubbleItem* item, bool listed);
     // Adds an item; `laidOut` when it was just laid out at the layout width.
     void listItem(std::shared_ptr<ILumBubbleItem> item, bool append, bool laidOut);
+    // Takes the item off the list (its controls already hidden).
     void unlistAt(int index);
+    // The open item at `index` leaves the list.
+    void noteUnlisted(int index);
+    // Takes the item out of the list and of everything kept by position.
+    void eraseAt(int index);
     int indexOf(const ILumBubbleItem* item) const;
     // Whether the item must be laid out at every relayout and told to hide,
     // clear and copy even when it was not painted or selected.
@@ -203,6 +240,11 @@ private:
     void layOutBand(int top, int bottom);
     // Heights from item `index` on may have changed.
     void heightsChangedFrom(int index) const;
+    // Brings the tops up to date without summing the heights again, where
+    // that gives exactly what summing would: the item at `index` is about to
+    // be removed (`removing`) or to take `height`. False when the tops must
+    // be summed again instead.
+    bool shiftTops(int index, bool removing, int height);
     // Brings the tops up to date with the items' heights.
     void updateTops() const;
     bool topsOrdered() const;
@@ -283,6 +325,7 @@ private:
     // In place rather than one allocation per entry: a history may hold a
     // great many.
     QVector<std::shared_ptr<ILumBubbleItem>> items;
+    LumBubbleEntryIds ids;
     std::shared_ptr<LumBubbleMessage> openMessage;
     std::shared_ptr<LumBubbleSystemInfo> openSystemInfo;
     bool selectionActive;

@@ -1,6 +1,7 @@
 #include "LumBubbleHistoryWidget.h"
 
 #include "CusShadowMenu.h"
+#include "LumBubbleBrowserView.h"
 #include "LumBubbleCopyFormats.h"
 #include "LumBubbleFileStamp.h"
 #include "LumBubbleImageCache.h"
@@ -18,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 
 #include <cstdlib>
@@ -298,6 +300,86 @@ bool LumBubbleHistoryWidget::clearSecondMessage()
     }
     relayoutHost();
     return removed;
+}
+
+quint64 LumBubbleHistoryWidget::lastEntryId() const
+{
+    return history.lastEntryId();
+}
+
+int LumBubbleHistoryWidget::entryCount() const
+{
+    return history.entryCount();
+}
+
+quint64 LumBubbleHistoryWidget::entryIdAt(int index) const
+{
+    return history.entryIdAt(index);
+}
+
+int LumBubbleHistoryWidget::entryIndex(quint64 id) const
+{
+    return history.entryIndex(id);
+}
+
+QString LumBubbleHistoryWidget::entryText(quint64 id) const
+{
+    return history.entryText(id);
+}
+
+QRect LumBubbleHistoryWidget::entryRect(quint64 id) const
+{
+    return history.entryRect(id);
+}
+
+quint64 LumBubbleHistoryWidget::entryAt(const QPoint& pos) const
+{
+    return history.entryAt(pos);
+}
+
+bool LumBubbleHistoryWidget::removeEntry(quint64 id)
+{
+    completeLayout();
+    bool removed = false;
+    {
+        CallingOut out(*this);
+        removed = history.removeEntry(id);
+    }
+    // Unlike clearFirstMessage(), nothing to lay out when nothing went.
+    if (removed)
+        relayoutHost();
+    return removed;
+}
+
+bool LumBubbleHistoryWidget::replaceEntry(quint64 oldId, quint64 newId)
+{
+    completeLayout();
+    bool replaced = false;
+    {
+        CallingOut out(*this);
+        replaced = history.replaceEntry(oldId, newId);
+    }
+    if (replaced)
+        relayoutHost();
+    return replaced;
+}
+
+void LumBubbleHistoryWidget::selectAll()
+{
+    completeLayout();
+    selectionRects.clear();
+    {
+        CallingOut out(*this);
+        history.selectAll(selectionRects);
+    }
+    // Not offered as the primary selection: that would copy the whole
+    // history at once.
+    update();
+}
+
+bool LumBubbleHistoryWidget::hasSelection() const
+{
+    return history.selectsEntries();
 }
 
 void LumBubbleHistoryWidget::copySelected()
@@ -584,21 +666,16 @@ void LumBubbleHistoryWidget::mousePressEvent(QMouseEvent* e)
         // The timer starts only once a drag leaves the view.
         dragDirection = DragNone;
     } else if (e->button() == Qt::RightButton) {
-        bool offered = false;
-        if (history.hasSelection()) {
-            CallingOut out(*this);
-            std::unique_ptr<QMimeData> mime(history.selectedMimeData());
-            offered = !mime->text().isEmpty();
-        }
-        bool onSelection = false;
-        if (offered) {
-            CallingOut out(*this);
-            onSelection = history.dragRectsContain(selectionRects, p);
-        }
-        if (onSelection)
-            menu->exec(mapToGlobal(p));
-        else
+        const bool onSelection = rightClickOnSelection(p);
+        if (!onSelection)
             clearDragSelection();
+        LumBubbleBrowserView* view = hostingView();
+        const quint64 entry = view && view->wantsContextMenu() ? history.entryAt(p) : 0;
+        if (entry) {
+            if (!execHostMenu(*view, p, entry, onSelection))
+                return;
+        } else if (onSelection)
+            menu->exec(mapToGlobal(p));
     }
 
     pressedOnAvatar = history.avatarAt(p, pressedUserId);
@@ -700,6 +777,44 @@ void LumBubbleHistoryWidget::doDragScroll()
     // At the end of the range there is nothing left to scroll to.
     if (!dragScrollCanMove())
         dragScrollTimer.stop();
+}
+
+bool LumBubbleHistoryWidget::rightClickOnSelection(const QPoint& p)
+{
+    if (!history.hasSelection())
+        return false;
+    CallingOut out(*this);
+    std::unique_ptr<QMimeData> mime(history.selectedMimeData());
+    return !mime->text().isEmpty() && history.dragRectsContain(selectionRects, p);
+}
+
+LumBubbleBrowserView* LumBubbleHistoryWidget::hostingView() const
+{
+    // Held in the view's viewport.
+    QWidget* viewport = parentWidget();
+    return viewport ? qobject_cast<LumBubbleBrowserView*>(viewport->parentWidget()) : nullptr;
+}
+
+bool LumBubbleHistoryWidget::execHostMenu(LumBubbleBrowserView& view, const QPoint& p, quint64 entry,
+                                          bool onSelection)
+{
+    std::unique_ptr<LumBubbleLink> link = history.linkAt(p);
+    const bool linked = link->type() == LumBubbleLink::LinkKind || link->type() == LumBubbleLink::SystemInfoKind;
+    const QString linkValue = linked ? link->value() : QString();
+    // A menu of its own each time: the host's actions are for this entry.
+    QPointer<CusShadowMenu> hostMenu = new CusShadowMenu(this);
+    hostMenu->setWindowModality(Qt::WindowModal);
+    QAction* copyAction = hostMenu->addAction(copyActionText());
+    copyAction->setEnabled(onSelection);
+    connect(copyAction, &QAction::triggered, this, &LumBubbleHistoryWidget::copySelected);
+    const QPointer<LumBubbleHistoryWidget> self(this);
+    view.announceContextMenu(hostMenu, entry, linkValue);
+    // The host may have taken the view down, or the menu, from its slot.
+    if (self && hostMenu)
+        hostMenu->exec(mapToGlobal(p));
+    if (hostMenu)
+        hostMenu->deleteLater();
+    return !self.isNull();
 }
 
 void LumBubbleHistoryWidget::mouseReleaseEvent(QMouseEvent* e)

@@ -4,6 +4,9 @@
 #include "LumBubbleImageCache.h"
 #include "LumBubbleImagePiece.h"
 #include "LumBubbleLine.h"
+#include "LumBubbleMessageStyle.h"
+
+#include <QFontMetrics>
 
 namespace lumtest {
 
@@ -26,8 +29,12 @@ int KeptImageBlock::type() const
 void KeptImageBlock::buildLines(std::vector<LumBubbleLine*>& lines, std::vector<QTextLayout*>&, int maxWidth, bool)
 {
     LumBubbleLine* line = currentLine(lines);
-    const QImage scaled = LumBubbleBlockImage::scaledForLine(whole, maxWidth, LumBubbleImageCache::scaling());
     const bool picture = kind == PictureKind;
+    const Qt::TransformationMode scaling = LumBubbleImageCache::scaling();
+    QImage scaled = LumBubbleBlockImage::scaledForLine(whole, maxWidth, scaling);
+    const int tallest = picture ? LumBubbleMessageStyle::instance().pictureMaxHeight : lineHeight;
+    if (tallest > 0 && scaled.height() > tallest)
+        scaled = whole.scaled(scaled.width(), tallest, Qt::KeepAspectRatio, scaling);
     if (picture || line->width() + scaled.width() > maxWidth)
         line = startNewLine(lines);
     line->append(std::make_shared<LumBubbleImagePiece>(QRect(0, 0, scaled.width(), scaled.height()), scaled,
@@ -49,6 +56,12 @@ void KeptImageBlock::setSelected(bool s)
 bool KeptImageBlock::isSelected() const
 {
     return selected;
+}
+
+void KeptImageBlock::setFont(const QFont& font)
+{
+    if (kind == EmojiKind && LumBubbleMessageStyle::instance().emojiFitLine)
+        lineHeight = QFontMetrics(font).height();
 }
 
 } // namespace lumtest
