@@ -4,8 +4,7 @@
 // device it is painted on (so a dense screen gets the file's own pixels, as
 // far as the file has them; where Qt's naming puts a denser file beside it,
 // "smile@2x.png" next to "smile.png", that one's), shared by every block that
-// shows
-// the same state of the same file at that size, within a byte budget: past
+// shows the same state of the same file at that size, within a byte budget: past
 // it the least recently painted images go first, and a dropped image is read
 // from its file again when it is painted next. A size never shown before is
 // read from the file too, so every size is scaled from the file's own pixels,
@@ -22,9 +21,9 @@
 #include "LumBubbleImageSource.h"
 
 #include <QHash>
-#include <QPair>
 #include <QImage>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QRect>
 #include <QThreadPool>
