@@ -73,6 +73,8 @@ const StyleEntry kDefaultTheme[] = {
     stringKey("msg_bubble_hint_font_family", "DejaVu Sans", "hint font family"),
     intKey("msg_bubble_hint_font_size_px", 12, "hint font size in pixels at text scale 100"),
     rectKey("msg_bubble_hint_text_margin", 24, 8, 24, 8, "space between the hint item's edges and its background"),
+    intKey("msg_bubble_image_smooth", 1,
+           "emoji and pictures scaled smoothly from their files' pixels (0: the fast way, fine lines unevenly spaced)"),
     rectKey("msg_bubble_margin", 10, 4, 48, 2,
             "space around a bubble: sender side, top (below the name), far side, bottom"),
     intKey("msg_bubble_max_width", 520, "upper bound of the room for a bubble and its margins"),
