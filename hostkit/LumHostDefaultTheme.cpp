@@ -37,7 +37,7 @@ constexpr StyleEntry sizeKey(const char* key, int cx, int cy, const char* meanin
 // is the gap after the avatar (or before the right edge for the local user),
 // "right" the gap on the far side.
 const StyleEntry kDefaultTheme[] = {
-    stringKey("color_light_blue", "#cfe3ff", "link colour inside the local user's bubbles"),
+    stringKey("color_light_blue", "#f0f5ff", "link colour inside the local user's bubbles"),
     stringKey("color_link_blue", "#1a66d9", "link colour inside other users' bubbles and system information"),
     stringKey("global_font_substitution", "Noto Sans,Liberation Sans,Arial,Noto Color Emoji",
               "comma-separated families Qt tries when a named family is missing"),
@@ -79,7 +79,7 @@ const StyleEntry kDefaultTheme[] = {
             "space around a bubble: sender side, top (below the name), far side, bottom"),
     intKey("msg_bubble_max_width", 520, "upper bound of the room for a bubble and its margins"),
     sizeKey("msg_bubble_min_size", 40, 32, "smallest bubble"),
-    stringKey("msg_bubble_name_font_color", "#8a9099", "colour of the sender name"),
+    stringKey("msg_bubble_name_font_color", "#5f6670", "colour of the sender name"),
     intKey("msg_bubble_name_font_size_px", 12, "sender name font size in pixels at text scale 100"),
     intKey("msg_bubble_name_text_margin", 4, "x of the sender name from the bubble's left edge"),
     stringKey("msg_bubble_other_font_color", "#1f2329", "text colour of other users' messages"),
@@ -112,7 +112,7 @@ const StyleEntry kDefaultTheme[] = {
     intKey("msg_bubble_system_info_icon_text_space", 8, "gap between the system information icon and its text"),
     rectKey("msg_bubble_system_info_text_margin", 16, 6, 16, 6,
             "space between the system information item's edges and its box"),
-    stringKey("msg_bubble_time_font_color", "#8a9099",
+    stringKey("msg_bubble_time_font_color", "#5f6670",
               "colour of the time text under an embedded control and under a bubble"),
     stringKey("msg_bubble_time_font_family", "DejaVu Sans", "time text font family"),
     intKey("msg_bubble_time_font_size_px", 12, "time text font size in pixels at text scale 100"),
