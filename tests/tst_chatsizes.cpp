@@ -10,6 +10,7 @@
 #include "LumBubbleEmojiBlock.h"
 #include "LumBubbleHistory.h"
 #include "LumBubbleImageBlock.h"
+#include "LumBubbleImageCache.h"
 #include "LumBubbleLine.h"
 #include "LumBubbleLink.h"
 #include "LumBubbleLinkBlock.h"
@@ -74,7 +75,7 @@ QImage asRgb(const QImage& image)
 // showing it would scale it.
 QImage shownFile(const QImage& file, const QSize& shown)
 {
-    return asRgb(file.scaled(shown, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    return asRgb(file.scaled(shown, Qt::IgnoreAspectRatio, LumBubbleImageCache::scaling()));
 }
 
 QString copied(LumBubbleMessage& message)

@@ -124,7 +124,8 @@ QSize shownAt(const QString& path, int maxWidth)
 
 LumBubbleImageKey keyOf(const QString& path, int maxWidth, qreal ratio = 1.0)
 {
-    return LumBubbleImageKey(LumBubbleImageCache::instance().describe(path), shownAt(path, maxWidth), ratio);
+    return LumBubbleImageKey(LumBubbleImageCache::instance().describe(path), shownAt(path, maxWidth), ratio,
+                             LumBubbleImageCache::scaling());
 }
 
 // Records the paint events a widget receives.
@@ -178,7 +179,8 @@ private Q_SLOTS:
     void backgroundDecodeRepaintsThePicture();
     void widgetDestroyedDuringDecode();
     void damagedFileInTheBackgroundKeepsItsAnnouncedRoom();
-    void highDensityBackgroundDecodeKeepsDevicePixels();
+    void highDensityKeepsDevicePixels_data();
+    void highDensityKeepsDevicePixels();
     void newWidthShowsAnotherSizeMeanwhile();
     void decodesPassedByAreDropped();
     void onePaintKeepsEveryDecodeItAsksFor();
@@ -401,8 +403,9 @@ void tst_ImageCache::blocksOfOneFileShareOneImage()
     QVERIFY(cache.holds(keyOf(path, narrow)));
     QVERIFY(cache.holds(keyOf(path, wide)));
     const QImage whole = LumBubbleBlockImage::load(path);
-    QCOMPARE(cache.byteCount(), LumBubbleBlockImage::scaledForLine(whole, narrow).sizeInBytes()
-                                    + LumBubbleBlockImage::scaledForLine(whole, wide).sizeInBytes());
+    const Qt::TransformationMode scaling = LumBubbleImageCache::scaling();
+    QCOMPARE(cache.byteCount(), LumBubbleBlockImage::scaledForLine(whole, narrow, scaling).sizeInBytes()
+                                    + LumBubbleBlockImage::scaledForLine(whole, wide, scaling).sizeInBytes());
 }
 
 void tst_ImageCache::imageBeyondTheBudgetIsReadAgain()
@@ -412,7 +415,9 @@ void tst_ImageCache::imageBeyondTheBudgetIsReadAgain()
     const QString blue = file(QStringLiteral("budget-b.png"), encodedImage(solidImage(200, 150, Qt::blue), "PNG"));
     const int maxWidth = 180;
     // Room for one of the two.
-    cache.setBudget(LumBubbleBlockImage::scaledForLine(LumBubbleBlockImage::load(red), maxWidth).sizeInBytes());
+    cache.setBudget(
+        LumBubbleBlockImage::scaledForLine(LumBubbleBlockImage::load(red), maxWidth, LumBubbleImageCache::scaling())
+            .sizeInBytes());
 
     TestLayout a;
     a.build({LumBubbleImageBlock::create(red)}, maxWidth);
@@ -597,21 +602,24 @@ void tst_ImageCache::damagedFileInTheBackgroundKeepsItsAnnouncedRoom()
     QCOMPARE(cache.decodeCount(), decodesBefore);
 }
 
-void tst_ImageCache::highDensityBackgroundDecodeKeepsDevicePixels()
+void tst_ImageCache::highDensityKeepsDevicePixels_data()
 {
+    QTest::addColumn<bool>("inBackground");
+
+    QTest::newRow("decoded on the GUI thread") << false;
+    QTest::newRow("decoded in the background") << true;
+}
+
+void tst_ImageCache::highDensityKeepsDevicePixels()
+{
+    QFETCH(bool, inBackground);
     LumBubbleImageCache& cache = LumBubbleImageCache::instance();
     const QImage whole = patternImage(200, 100);
-    const QString path = file(QStringLiteral("dense.png"), encodedImage(whole, "PNG"));
+    const QString path = file(QStringLiteral("dense-%1.png").arg(int(inBackground)), encodedImage(whole, "PNG"));
     const int maxWidth = 100;
     const qreal ratio = 2.0;
 
-    TestLayout ordinary;
-    ordinary.build({LumBubbleImageBlock::create(path)}, maxWidth);
-    const QImage ordinaryPixels = render(ordinary, ratio);
-    QVERIFY(cache.holds(keyOf(path, maxWidth)));
-    QVERIFY(!cache.holds(keyOf(path, maxWidth, ratio)));
-
-    LumBubbleImageCache::Scope background(nullptr, true);
+    LumBubbleImageCache::Scope scope(nullptr, inBackground);
     TestLayout dense;
     dense.build({LumBubbleImageBlock::create(path)}, maxWidth);
     render(dense, ratio);
@@ -629,7 +637,12 @@ void tst_ImageCache::highDensityBackgroundDecodeKeepsDevicePixels()
         painter.drawImage(QRect(0, dense.lines.at(1)->top(), piece->width(), piece->height()), whole);
     }
     QCOMPARE(densePixels, expected);
-    QVERIFY(densePixels != ordinaryPixels);
+
+    // At ratio 1 the same layout shows the image scaled to the line.
+    TestLayout plain;
+    plain.build({KeptImageBlock::create(path, ILumBubbleBlock::PictureKind)}, maxWidth);
+    QCOMPARE(render(dense), render(plain));
+    QVERIFY(render(dense, ratio) != render(plain, ratio));
 }
 
 void tst_ImageCache::newWidthShowsAnotherSizeMeanwhile()
@@ -659,7 +672,7 @@ void tst_ImageCache::newWidthShowsAnotherSizeMeanwhile()
     {
         QPainter painter(&expected);
         painter.drawImage(QRect(0, narrow.lines.at(1)->top(), piece->width(), piece->height()),
-                          LumBubbleBlockImage::scaledForLine(kept->image(), 300));
+                          LumBubbleBlockImage::scaledForLine(kept->image(), 300, LumBubbleImageCache::scaling()));
     }
     QCOMPARE(meanwhile, expected);
 

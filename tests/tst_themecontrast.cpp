@@ -157,12 +157,6 @@ void tst_ThemeContrast::textIsReadable()
             fore = over(centre, over(text, history));
     }
 
-    // Today's light colours, which the light theme keeps, fall short here.
-    const char* const keptLight = "the light theme keeps today's colours, below 4.5:1 here";
-    QEXPECT_FAIL("light: own message text", keptLight, Continue);
-    QEXPECT_FAIL("light: own message link", keptLight, Continue);
-    QEXPECT_FAIL("light: sender name", keptLight, Continue);
-    QEXPECT_FAIL("light: time under a control", keptLight, Continue);
     const double ratio = contrast(fore, back);
     QVERIFY2(ratio >= MinimumContrast, qPrintable(QStringLiteral("%1 on %2: %3:1")
                                                        .arg(fore.name(), back.name())

@@ -38,8 +38,6 @@ constexpr int ReplyDelayMs = 1200;
 // Someone in the group writes now and then.
 constexpr int ChatterIntervalMs = 25000;
 constexpr int StatusTimeoutMs = 6000;
-// A view this close to the bottom follows new messages.
-constexpr int FollowTolerance = 5;
 // Passes of the event loop that let the history fit its height, the scroll
 // range follow and the embedded cards reach their places.
 constexpr int SettlePasses = 4;
@@ -63,6 +61,7 @@ QMainWindow { background: #f4f5f7; }
                         padding: 9px 22px; font-size: 14px; font-weight: 600; }
 #composer QPushButton:hover { background: #2a63d6; }
 #composer QPushButton:disabled { background: #a9c1f5; }
+#composer QPushButton#jumpButton { background: #eef3ff; color: #2f6fed; border: 1px solid #d5dcea; padding: 8px 14px; }
 QScrollBar:vertical { background: transparent; width: 10px; margin: 2px 2px 2px 0; }
 QScrollBar::handle:vertical { background: #c7ccd4; border-radius: 4px; min-height: 32px; }
 QScrollBar::handle:vertical:hover { background: #a9b0ba; }
@@ -92,6 +91,7 @@ QMainWindow { background: #17191d; }
                         padding: 9px 22px; font-size: 14px; font-weight: 600; }
 #composer QPushButton:hover { background: #2f6ae6; }
 #composer QPushButton:disabled { background: #2c3a5c; color: #8f9bb3; }
+#composer QPushButton#jumpButton { background: #1f2a40; color: #9ab8ff; border: 1px solid #34425e; padding: 8px 14px; }
 QScrollBar:vertical { background: transparent; width: 10px; margin: 2px 2px 2px 0; }
 QScrollBar::handle:vertical { background: #454b55; border-radius: 4px; min-height: 32px; }
 QScrollBar::handle:vertical:hover { background: #5a616c; }
@@ -127,6 +127,9 @@ ChatWindow::ChatWindow(const DemoAssets& assets, bool dark, const QString& theme
     // Resizing the window shows the visible messages at once; the rest are
     // laid out while idle.
     view->setIncrementalRelayout(true);
+    // New messages are followed at the end and never move what the reader is
+    // looking at elsewhere.
+    view->setScrollAnchoring(true);
     LumBubbleBrowserView::setAvatarRecheckInterval(AvatarRecheckMs);
     CardWidget::setDarkLook(dark);
     setStyleSheet(QString::fromUtf8(dark ? DarkWindowStyle : WindowStyle));
@@ -164,6 +167,10 @@ ChatWindow::ChatWindow(const DemoAssets& assets, bool dark, const QString& theme
     connect(view, &LumBubbleBrowserView::onAvatarMouseClicked, this,
             [this](uint64_t userId) { showAvatarClick(userId); });
     connect(view, &LumBubbleBrowserView::contextMenuAboutToShow, this, &ChatWindow::fillContextMenu);
+    // Scrolling up to the start brings the older messages.
+    connect(view, &LumBubbleBrowserView::reachedTop, this, &ChatWindow::loadEarlier);
+    connect(view, &LumBubbleBrowserView::atBottomChanged, this,
+            [this](bool atBottom) { jumpButton->setVisible(!atBottom); });
 
     auto* chatterTimer = new QTimer(this);
     chatterTimer->setInterval(ChatterIntervalMs);
@@ -254,9 +261,18 @@ QWidget* ChatWindow::makeComposer()
     connect(input, &QLineEdit::returnPressed, this, &ChatWindow::send);
     connect(sendButton, &QPushButton::clicked, this, &ChatWindow::send);
 
+    // Shown while the reader is away from the newest messages.
+    jumpButton = new QPushButton(tr("\u2193 Newest"));
+    jumpButton->setObjectName(QStringLiteral("jumpButton"));
+    jumpButton->setCursor(Qt::PointingHandCursor);
+    jumpButton->setToolTip(tr("Jump to the newest message"));
+    jumpButton->setVisible(false);
+    connect(jumpButton, &QPushButton::clicked, view, &LumBubbleBrowserView::scrollToBottom);
+
     auto* row = new QHBoxLayout(composer);
     row->setContentsMargins(16, 10, 16, 10);
     row->setSpacing(10);
+    row->addWidget(jumpButton);
     row->addWidget(input, 1);
     row->addWidget(sendButton);
     return composer;
@@ -285,22 +301,18 @@ void ChatWindow::send()
 
 void ChatWindow::reply()
 {
-    // Follow the conversation only when the reader is at its end.
-    const bool follow = view->isScrollInBottom(FollowTolerance);
+    // The view follows the conversation when the reader is at its end, and
+    // stays where it is otherwise (scroll anchoring).
     conversation->receiveReply(now());
-    if (follow)
-        view->scrollToBottom();
 }
 
 void ChatWindow::loadEarlier()
 {
-    // Keep the messages the reader is looking at in place while older ones
-    // appear above them.
-    QScrollBar* bar = view->verticalScrollBar();
-    const int before = view->getContentHeight();
-    const int value = bar->value();
+    if (!conversation->hasEarlier())
+        return;
+    // The messages the reader is looking at stay in place while older ones
+    // appear above them (scroll anchoring).
     conversation->prependEarlier();
-    bar->setValue(value + view->getContentHeight() - before);
     loadEarlierAction->setEnabled(conversation->hasEarlier());
     statusBar()->showMessage(conversation->hasEarlier() ? tr("Loaded older messages")
                                                         : tr("This is the start of the conversation"),
@@ -366,11 +378,9 @@ void ChatWindow::showHover(const QString& value, bool isSystemInfo)
 void ChatWindow::showClick(const QString& value, bool isSystemInfo)
 {
     if (isSystemInfo) {
-        // An action may add an entry; follow it when the reader is at the end.
-        const bool follow = view->isScrollInBottom(FollowTolerance);
+        // An action may add an entry; the view follows it when the reader is
+        // at the end.
         statusBar()->showMessage(conversation->runSystemAction(value), StatusTimeoutMs);
-        if (follow)
-            view->scrollToBottom();
     } else
         statusBar()->showMessage(tr("Link clicked: %1").arg(value), StatusTimeoutMs);
 }
@@ -419,8 +429,5 @@ void ChatWindow::editMessage(quint64 entryId)
 
 void ChatWindow::chatter()
 {
-    const bool follow = view->isScrollInBottom(FollowTolerance);
     conversation->receiveChatter(now());
-    if (follow)
-        view->scrollToBottom();
 }

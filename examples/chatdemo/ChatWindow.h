@@ -56,6 +56,7 @@ private:
     std::unique_ptr<SampleConversation> conversation;
     QLineEdit* input = nullptr;
     QPushButton* sendButton = nullptr;
+    QPushButton* jumpButton = nullptr;
     QSpinBox* textScale = nullptr;
     QAction* loadEarlierAction = nullptr;
     QAction* darkAction = nullptr;

@@ -17,6 +17,9 @@ constexpr int EmojiSide = 20;
 constexpr int LargeEmojiSide = 56;
 // Small shapes are drawn this many times larger and scaled down smoothly.
 constexpr int Supersample = 4;
+// Each emoji also comes with twice its pixels a side (its @2x file), for
+// dense screens.
+constexpr int DenseFactor = 2;
 constexpr int AvatarSide = 96;
 constexpr int PictureWidth = 300;
 constexpr int PictureHeight = 168;
@@ -49,7 +52,7 @@ QPixmap face(Mouth mouth)
     p.setPen(QPen(QColor("#e59a0c"), 4));
     p.drawEllipse(QRectF(4, 4, 92, 92));
     mouth(p);
-    return scaledDown(canvas, EmojiSide);
+    return canvas;
 }
 
 QPixmap smileEmoji()
@@ -104,7 +107,7 @@ QPixmap heartEmoji()
     p.drawPath(heart);
     p.setBrush(QColor(255, 255, 255, 110));
     p.drawEllipse(QRectF(22, 26, 16, 11));
-    return scaledDown(canvas, EmojiSide);
+    return canvas;
 }
 
 QPixmap starEmoji()
@@ -122,7 +125,7 @@ QPixmap starEmoji()
     p.setPen(QPen(QColor("#e08a00"), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(QColor("#ffc21a"));
     p.drawPolygon(star);
-    return scaledDown(canvas, EmojiSide);
+    return canvas;
 }
 
 QPixmap checkEmoji()
@@ -137,7 +140,7 @@ QPixmap checkEmoji()
     p.setPen(QPen(Qt::white, 12, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
     p.drawPolyline(QPolygonF() << QPointF(27, 52) << QPointF(43, 68) << QPointF(73, 34));
-    return scaledDown(canvas, EmojiSide);
+    return canvas;
 }
 
 // A party popper: a striped cone and a burst of confetti.
@@ -192,7 +195,7 @@ QPixmap partyEmoji()
     streamer2.moveTo(58, 56);
     streamer2.cubicTo(72, 54, 68, 66, 84, 62);
     p.drawPath(streamer2);
-    return canvas.scaled(LargeEmojiSide, LargeEmojiSide, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return canvas;
 }
 
 // A speech bubble with a tail at the lower left, filled semi-transparent.
@@ -289,12 +292,22 @@ void DemoAssets::writeAvatar(const QString& initials, const QColor& from, const 
 
 void DemoAssets::writeEmoji()
 {
-    save(QStringLiteral("emoji-smile"), smileEmoji());
-    save(QStringLiteral("emoji-laugh"), laughEmoji());
-    save(QStringLiteral("emoji-heart"), heartEmoji());
-    save(QStringLiteral("emoji-star"), starEmoji());
-    save(QStringLiteral("emoji-check"), checkEmoji());
-    save(QStringLiteral("emoji-party"), partyEmoji());
+    saveEmoji(QStringLiteral("emoji-smile"), smileEmoji(), EmojiSide);
+    saveEmoji(QStringLiteral("emoji-laugh"), laughEmoji(), EmojiSide);
+    saveEmoji(QStringLiteral("emoji-heart"), heartEmoji(), EmojiSide);
+    saveEmoji(QStringLiteral("emoji-star"), starEmoji(), EmojiSide);
+    saveEmoji(QStringLiteral("emoji-check"), checkEmoji(), EmojiSide);
+    saveEmoji(QStringLiteral("emoji-party"), partyEmoji(), LargeEmojiSide);
+}
+
+void DemoAssets::saveEmoji(const QString& key, const QPixmap& drawn, int side)
+{
+    if (!save(key, scaledDown(drawn, side)))
+        return;
+    // Beside it, named as Qt names such files, so the library finds it.
+    const QString dense = folder.filePath(key + QStringLiteral("@%1x.png").arg(DenseFactor));
+    if (!scaledDown(drawn, side * DenseFactor).save(dense, "PNG"))
+        error = QStringLiteral("cannot write %1").arg(dense);
 }
 
 void DemoAssets::writePicture()

@@ -35,6 +35,8 @@ private:
     void writeEmoji();
     void writePicture();
     bool save(const QString& key, const QPixmap& pixmap);
+    // `drawn` shown at `side` pixels, with its @2x file beside it.
+    void saveEmoji(const QString& key, const QPixmap& drawn, int side);
 
     QTemporaryDir folder;
     QHash<QString, QString> files;

@@ -107,12 +107,12 @@ QImage LumBubbleBlockImage::decode(const QString& path, qint64 maxPixels, const 
     return image;
 }
 
-QImage LumBubbleBlockImage::scaledForLine(const QImage& image, int maxWidth)
+QImage LumBubbleBlockImage::scaledForLine(const QImage& image, int maxWidth, Qt::TransformationMode scaling)
 {
     if (image.isNull())
         return image;
     const int targetWidth = std::min(image.width(), maxWidth);
-    return image.scaled(targetWidth, image.height(), Qt::KeepAspectRatio, Qt::FastTransformation);
+    return image.scaled(targetWidth, image.height(), Qt::KeepAspectRatio, scaling);
 }
 
 QSize LumBubbleBlockImage::scaledSizeForLine(const QSize& size, int maxWidth)
@@ -135,11 +135,11 @@ QSize LumBubbleBlockImage::scaledSizeWithin(const QSize& size, int maxWidth, int
     return QSize(std::max(lower.width(), 1), std::max(lower.height(), 1));
 }
 
-QImage LumBubbleBlockImage::scaledToShown(const QImage& whole, const QSize& shown)
+QImage LumBubbleBlockImage::scaledToShown(const QImage& whole, const QSize& shown, Qt::TransformationMode scaling)
 {
     if (whole.isNull() || shown.isEmpty() || scaledSizeForLine(whole.size(), shown.width()) == shown)
-        return scaledForLine(whole, shown.width());
-    return whole.scaled(shown, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        return scaledForLine(whole, shown.width(), scaling);
+    return whole.scaled(shown, Qt::IgnoreAspectRatio, scaling);
 }
 
 bool LumBubbleBlockImage::withinLimit(const QSize& size, qint64 maxPixels)

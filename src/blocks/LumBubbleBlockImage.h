@@ -45,7 +45,8 @@ public:
 
     // The copy shown at a line limit of `maxWidth`: never wider than the
     // limit, the aspect ratio kept, never enlarged. A null image stays null.
-    static QImage scaledForLine(const QImage& image, int maxWidth);
+    static QImage scaledForLine(const QImage& image, int maxWidth,
+                                Qt::TransformationMode scaling = Qt::FastTransformation);
 
     // The size scaledForLine() gives an image of `size`, without the image:
     // empty (0 x 0) for an empty size or a limit below one pixel, and never
@@ -58,7 +59,8 @@ public:
     // The copy of `whole` shown at `shown`, a size scaledSizeWithin() gave
     // for it: as scaledForLine() scales it where the width alone sets the
     // size, else scaled to `shown` exactly.
-    static QImage scaledToShown(const QImage& whole, const QSize& shown);
+    static QImage scaledToShown(const QImage& whole, const QSize& shown,
+                                Qt::TransformationMode scaling = Qt::FastTransformation);
 
     // The whole image as load() reads it, never shared and touching nothing
     // shared: safe on any thread.

@@ -1,11 +1,14 @@
 #include "LumBubbleImageCache.h"
 
 #include "LumBubbleBlockImage.h"
+#include "LumBubbleHostImages.h"
 #include "LumBubbleImageDecodeJob.h"
+#include "LumBubbleMessageStyle.h"
 
 #include <QCoreApplication>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -105,9 +108,9 @@ void LumBubbleImageCache::offer(const LumBubbleImageSource& source, const QSize&
 {
     if (shown.isEmpty() || whole.isNull() || whole.size() != source.size())
         return;
-    const LumBubbleImageKey key(source, shown);
+    const LumBubbleImageKey key(source, shown, 1.0, scaling());
     if (!entries.contains(key))
-        keep(key, LumBubbleBlockImage::scaledToShown(whole, shown));
+        keep(key, LumBubbleBlockImage::scaledToShown(whole, shown, key.scaling()));
 }
 
 QImage LumBubbleImageCache::shownImage(const LumBubbleImageSource& source, const QSize& shown, QPainter* painter,
@@ -116,15 +119,17 @@ QImage LumBubbleImageCache::shownImage(const LumBubbleImageSource& source, const
     if (shown.isEmpty() || source.size().isEmpty())
         return QImage();
     const bool background = current && current->background;
-    const qreal ratio = background && painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    const LumBubbleImageKey key(source, shown, ratio);
+    const QPaintDevice* device = painter->device();
+    const qreal ratio = device ? device->devicePixelRatioF() : 1.0;
+    const LumBubbleImageSource file = denseSource(source, ratio);
+    const LumBubbleImageKey key(file, shown, ratio, scaling());
 
     const auto found = entries.find(key);
     if (found != entries.end()) {
         order.splice(order.begin(), order, found->place);
         return found->image;
     }
-    if (!background || pixelCount(source.size()) <= SyncDecodePixels) {
+    if (!background || pixelCount(file.size()) <= SyncDecodePixels) {
         const QImage image = decodeShown(key);
         ++decodes;
         keep(key, image);
@@ -139,7 +144,30 @@ QImage LumBubbleImageCache::shownImage(const LumBubbleImageSource& source, const
     if (current->widget)
         waiter.area = painter->worldTransform().mapRect(area);
     startDecode(key, waiter);
-    return standIn(source);
+    return standIn(file);
+}
+
+LumBubbleImageSource LumBubbleImageCache::denseSource(const LumBubbleImageSource& source, qreal ratio)
+{
+    if (ratio <= 1.0 || source.path().isEmpty())
+        return source;
+    for (int factor = std::min(qCeil(ratio), int(LumBubbleHostImages::MaxFactor)); factor >= 2; --factor) {
+        const QPair<QString, int> name(source.path(), factor);
+        auto found = dense.find(name);
+        if (found == dense.end() || found->plainStamp != source.stamp()) {
+            Dense looked;
+            looked.plainStamp = source.stamp();
+            const QString path = LumBubbleHostImages::densePath(source.path(), factor);
+            if (LumBubbleFileStamp::of(path).exists())
+                looked.source = describe(path);
+            if (dense.size() >= DescribedLimit && found == dense.end())
+                dense.clear();
+            found = dense.insert(name, looked);
+        }
+        if (!found->source.size().isEmpty())
+            return found->source;
+    }
+    return source;
 }
 
 QImage LumBubbleImageCache::standIn(const LumBubbleImageSource& source) const
@@ -158,11 +186,16 @@ QImage LumBubbleImageCache::decodeShown(const LumBubbleImageKey& key)
     if (whole.isNull())
         return whole;
     if (key.pixelRatio() <= 1.0)
-        return LumBubbleBlockImage::scaledToShown(whole, key.shown());
+        return LumBubbleBlockImage::scaledToShown(whole, key.shown(), key.scaling());
     const QSize pixels = key.pixels();
     if (pixels == whole.size())
         return whole;
-    return whole.scaled(pixels, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return whole.scaled(pixels, Qt::IgnoreAspectRatio, key.scaling());
+}
+
+Qt::TransformationMode LumBubbleImageCache::scaling()
+{
+    return LumBubbleMessageStyle::instance().imageSmooth ? Qt::SmoothTransformation : Qt::FastTransformation;
 }
 
 void LumBubbleImageCache::setBudget(qint64 bytes)
@@ -177,6 +210,7 @@ void LumBubbleImageCache::clear()
     order.clear();
     keptBytes = 0;
     described.clear();
+    dense.clear();
 }
 
 void LumBubbleImageCache::keep(const LumBubbleImageKey& key, const QImage& image)

@@ -1,8 +1,10 @@
 #pragma once
 // The process-wide cache of the images that emoji and picture blocks show.
-// An image is kept only at the size it is shown (times the device pixel
-// ratio when decoding in the background), shared by every block that shows
-// the same state of the same file at that size, within a byte budget: past
+// An image is kept only at the size it is shown times the pixel ratio of the
+// device it is painted on (so a dense screen gets the file's own pixels, as
+// far as the file has them; where Qt's naming puts a denser file beside it,
+// "smile@2x.png" next to "smile.png", that one's), shared by every block that
+// shows the same state of the same file at that size, within a byte budget: past
 // it the least recently painted images go first, and a dropped image is read
 // from its file again when it is painted next. A size never shown before is
 // read from the file too, so every size is scaled from the file's own pixels,
@@ -21,6 +23,7 @@
 #include <QHash>
 #include <QImage>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QRect>
 #include <QThreadPool>
@@ -87,7 +90,8 @@ public:
     void offer(const LumBubbleImageSource& source, const QSize& shown, const QImage& whole);
 
     // The image of `source` shown at `shown`, to be drawn into `area` (in
-    // the painter's coordinates) by `painter`; a null image when there is
+    // the painter's coordinates) by `painter`, with the pixels of the
+    // painter's device (its pixel ratio); a null image when there is
     // nothing to draw. While a background decode runs for it, the image is
     // the one kept at another size if there is one (else null), and the
     // area of the scope's widget, whose painter `painter` must be, is
@@ -97,6 +101,10 @@ public:
     // The image for `key` read from its file as shown: the whole image
     // scaled as a block that kept it would scale it. Safe on any thread.
     static QImage decodeShown(const LumBubbleImageKey& key);
+
+    // How the style asks shown images to be scaled from the file's pixels:
+    // smoothly with "msg_bubble_image_smooth" set, else the fast way.
+    static Qt::TransformationMode scaling();
 
     qint64 budget() const { return budgetBytes; }
     // At least one image is always kept: the one painted last.
@@ -126,6 +134,12 @@ private:
         // Decoded once, so the size is what decoding gives.
         bool checked = false;
     };
+    struct Dense {
+        // The plain file's state when the dense one was looked for.
+        LumBubbleFileStamp plainStamp;
+        // Empty when there is none (or it cannot be read).
+        LumBubbleImageSource source;
+    };
     struct Waiter {
         QPointer<QWidget> widget;
         // In the widget's coordinates; empty for the whole widget.
@@ -147,6 +161,10 @@ private:
     void startDecode(const LumBubbleImageKey& key, const Waiter& waiter);
     // The largest image of `source` kept at any size; null when none is.
     QImage standIn(const LumBubbleImageSource& source) const;
+    // The file to show `source` from on a device of `ratio`: the @Nx file
+    // beside it for the ratio rounded up, or the next smaller one there is,
+    // else `source` itself. Looked for once per state of the plain file.
+    LumBubbleImageSource denseSource(const LumBubbleImageSource& source, qreal ratio);
     // Drops the waiting decode asked for longest ago, if a paint before the
     // current one asked for it.
     void dropStaleDecode();
@@ -162,6 +180,8 @@ private:
     qint64 budgetBytes = DefaultBudget;
     int decodes = 0;
     QHash<QString, Described> described;
+    // By the plain file's path and the factor of the dense one.
+    QHash<QPair<QString, int>, Dense> dense;
     QHash<LumBubbleImageKey, Pending> pending;
     Scope* current = nullptr;
     quint64 scopes = 0;

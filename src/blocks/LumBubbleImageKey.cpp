@@ -4,10 +4,12 @@
 
 #include <algorithm>
 
-LumBubbleImageKey::LumBubbleImageKey(const LumBubbleImageSource& source, const QSize& shown, qreal pixelRatio)
+LumBubbleImageKey::LumBubbleImageKey(const LumBubbleImageSource& source, const QSize& shown, qreal pixelRatio,
+                                     Qt::TransformationMode scaling)
     : imageSource(source)
     , shownSize(shown)
     , ratio(pixelRatio)
+    , mode(scaling)
 {
 }
 
@@ -24,7 +26,8 @@ QSize LumBubbleImageKey::pixels() const
 
 bool LumBubbleImageKey::operator==(const LumBubbleImageKey& other) const
 {
-    return shownSize == other.shownSize && qFuzzyCompare(ratio, other.ratio) && imageSource == other.imageSource;
+    return shownSize == other.shownSize && qFuzzyCompare(ratio, other.ratio) && mode == other.mode
+        && imageSource == other.imageSource;
 }
 
 uint qHash(const LumBubbleImageKey& key, uint seed)
@@ -32,5 +35,5 @@ uint qHash(const LumBubbleImageKey& key, uint seed)
     // The stamp is left to equality: the files of one conversation differ by
     // path and size already.
     return qHash(key.source().path(), seed) ^ qHash(key.shown().width(), seed) ^ (qHash(key.shown().height(), seed) << 1)
-           ^ qHash(key.pixelRatio(), seed);
+           ^ qHash(key.pixelRatio(), seed) ^ (qHash(int(key.scaling()), seed) << 2);
 }

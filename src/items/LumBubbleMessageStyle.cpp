@@ -67,6 +67,7 @@ LumBubbleMessageStyle::LumBubbleMessageStyle()
     , emojiFitLine(LumBubbleStyleValue::integer("msg_bubble_emoji_fit_line") != 0)
     , pictureMaxHeight(LumBubbleStyleValue::integer("msg_bubble_picture_max_height"))
     , showTime(LumBubbleStyleValue::integer("msg_bubble_show_time") != 0)
+    , imageSmooth(LumBubbleStyleValue::integer("msg_bubble_image_smooth"))
 {
 }
 

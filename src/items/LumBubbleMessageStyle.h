@@ -58,6 +58,8 @@ public:
     int pictureMaxHeight;
     // The time given at the message's end is shown under the bubble.
     bool showTime;
+    // Emoji and pictures are scaled smoothly; 0 keeps the fast scaling.
+    int imageSmooth;
     // Keyed by (kind << 16) | textScale.
     std::unordered_map<int, QFont> fonts;
     std::unordered_map<int, QFontMetrics> fontMetrics;

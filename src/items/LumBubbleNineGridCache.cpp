@@ -1,5 +1,6 @@
 #include "LumBubbleNineGridCache.h"
 
+#include "LumBubbleHostImages.h"
 #include "LumUiBase.h"
 
 #include <QCache>
@@ -235,9 +236,11 @@ bool drawKept(QPainter* painter, const QPixmap& picture, const QRectF& target, c
 
 } // namespace
 
-void LumBubbleNineGridCache::draw(QPainter* painter, const QPixmap& picture, const QRectF& target,
+void LumBubbleNineGridCache::draw(QPainter* painter, const QPixmap& plain, const QRectF& target,
                                   const QMargins& border)
 {
+    // A dense screen gets the picture's @2x or @3x file where the host has one.
+    const QPixmap picture = LumBubbleHostImages::forPainter(plain, painter);
     State& s = state();
     s.lastWay = Direct;
     if (s.enabled && painter && !picture.isNull()) {

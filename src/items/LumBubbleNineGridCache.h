@@ -31,7 +31,9 @@ public:
     };
 
     // As drawNineGridPixmap(painter, picture, target, border.left(),
-    // border.top(), border.right(), border.bottom()), pixel for pixel.
+    // border.top(), border.right(), border.bottom()), pixel for pixel. On a
+    // dense device the picture is the @2x or @3x file beside it, where the
+    // host has one (LumBubbleHostImages), at the same logical size.
     static void draw(QPainter* painter, const QPixmap& picture, const QRectF& target, const QMargins& border);
 
     static Way lastWay();

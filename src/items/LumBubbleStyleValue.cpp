@@ -1,5 +1,6 @@
 #include "LumBubbleStyleValue.h"
 
+#include "LumBubbleHostImages.h"
 #include "LumUiBase.h"
 
 int LumBubbleStyleValue::integer(const char* key)
@@ -26,7 +27,7 @@ QColor LumBubbleStyleValue::colour(const char* key)
 
 QPixmap LumBubbleStyleValue::pixmap(const char* key)
 {
-    return QPixmap(text(key));
+    return LumBubbleHostImages::load(text(key));
 }
 
 QString LumBubbleStyleValue::text(const char* key)

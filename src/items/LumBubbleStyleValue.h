@@ -18,6 +18,7 @@ public:
     // cannot parse it.
     static QColor colour(const char* key);
     // Loaded from the UTF-8 path the key names; null when it cannot be loaded.
+    // Its @2x and @3x files are drawn on dense screens (LumBubbleHostImages).
     static QPixmap pixmap(const char* key);
     static QString text(const char* key);
 };

@@ -1,6 +1,7 @@
 #include "LumBubbleSystemInfo.h"
 
 #include "ILumBubbleBlock.h"
+#include "LumBubbleHostImages.h"
 #include "LumBubbleLayoutDisposal.h"
 #include "LumBubbleLine.h"
 #include "LumBubbleLinePiece.h"
@@ -42,7 +43,7 @@ LumBubbleSystemInfo::LumBubbleSystemInfo(int textScale, SeverityLevel level)
 QPixmap LumBubbleSystemInfo::loadIcon(SeverityLevel level)
 {
     if (const char* key = iconKey(level))
-        return QPixmap(QString::fromUtf8(getStyleString(key).c_str()));
+        return LumBubbleHostImages::load(QString::fromUtf8(getStyleString(key).c_str()));
     return QPixmap();
 }
 

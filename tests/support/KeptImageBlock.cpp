@@ -1,6 +1,7 @@
 #include "KeptImageBlock.h"
 
 #include "LumBubbleBlockImage.h"
+#include "LumBubbleImageCache.h"
 #include "LumBubbleImagePiece.h"
 #include "LumBubbleLine.h"
 #include "LumBubbleMessageStyle.h"
@@ -29,10 +30,11 @@ void KeptImageBlock::buildLines(std::vector<LumBubbleLine*>& lines, std::vector<
 {
     LumBubbleLine* line = currentLine(lines);
     const bool picture = kind == PictureKind;
-    QImage scaled = LumBubbleBlockImage::scaledForLine(whole, maxWidth);
+    const Qt::TransformationMode scaling = LumBubbleImageCache::scaling();
+    QImage scaled = LumBubbleBlockImage::scaledForLine(whole, maxWidth, scaling);
     const int tallest = picture ? LumBubbleMessageStyle::instance().pictureMaxHeight : lineHeight;
     if (tallest > 0 && scaled.height() > tallest)
-        scaled = whole.scaled(scaled.width(), tallest, Qt::KeepAspectRatio, Qt::FastTransformation);
+        scaled = whole.scaled(scaled.width(), tallest, Qt::KeepAspectRatio, scaling);
     if (picture || line->width() + scaled.width() > maxWidth)
         line = startNewLine(lines);
     line->append(std::make_shared<LumBubbleImagePiece>(QRect(0, 0, scaled.width(), scaled.height()), scaled,

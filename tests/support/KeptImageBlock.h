@@ -1,10 +1,10 @@
 #pragma once
 // An emoji or picture block that keeps the whole image it read from its file
-// and scales a copy at every layout, handing the piece that copy: the plain
-// way of showing a file, against which the library's blocks (which keep no
-// pixels) are compared. It keeps to the height limits the message style sets
-// (emoji fitted to a line of text, tall pictures), scaling the whole image
-// straight to the size they give.
+// and scales a copy at every layout (the way the style asks for), handing the
+// piece that copy: the plain way of showing a file, against which the
+// library's blocks (which keep no pixels) are compared. It keeps to the height
+// limits the message style sets (emoji fitted to a line of text, tall
+// pictures), scaling the whole image straight to the size they give.
 
 #include "ILumBubbleBlock.h"
 
