@@ -31,6 +31,7 @@
 #include "TestItem.h"
 
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -718,14 +719,24 @@ void TestFind::matchesFollowPrependingAndRelayout()
 void TestFind::marksLieOnTheFoundCharacters_data()
 {
     QTest::addColumn<int>("width");
-    QTest::newRow("narrow") << 300;
-    QTest::newRow("medium") << 480;
-    QTest::newRow("wide") << 760;
+    QTest::addColumn<QString>("theme");
+    QTest::newRow("narrow") << 300 << "light";
+    QTest::newRow("medium") << 480 << "light";
+    QTest::newRow("wide") << 760 << "light";
+    QTest::newRow("medium, dark theme") << 480 << "dark";
 }
 
 void TestFind::marksLieOnTheFoundCharacters()
 {
     QFETCH(int, width);
+    QFETCH(QString, theme);
+
+    QVERIFY(lumhost::loadBuiltinTheme(theme));
+    LumBubbleHistoryWidget::reloadStyle();
+    const auto lightAgain = qScopeGuard([] {
+        lumhost::resetStyleTheme();
+        LumBubbleHistoryWidget::reloadStyle();
+    });
 
     LumBubbleHistoryWidget widget;
     fillForMarks(widget);
@@ -748,7 +759,7 @@ void TestFind::marksLieOnTheFoundCharacters()
     markPlainly(expected, rects, count - 2, LumBubbleFindHighlight());
     QCOMPARE(paintedAt(widget, width), expected);
     QCOMPARE(widget.currentFindRect(), rects[size_t(count) - 2]);
-    found.save(lumtest::artefactPath(QStringLiteral("find-marks-%1.png").arg(width)));
+    found.save(lumtest::artefactPath(QStringLiteral("find-marks-%1-%2.png").arg(theme).arg(width)));
 }
 
 void TestFind::markMatchesASelectionOfTheSameCharacters_data()
