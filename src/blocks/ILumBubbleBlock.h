@@ -59,6 +59,11 @@ public:
     // without its pieces. False when the block cannot tell without them; it
     // is left unchanged then.
     virtual bool selectWhole();
+    // The direction of the block's first strong character: Qt::LeftToRight
+    // or Qt::RightToLeft, Qt::LayoutDirectionAuto when it has none (pictures,
+    // emoji, controls, line breaks, neutral text). An item's content reads in
+    // the direction of the first block that has one.
+    virtual Qt::LayoutDirection textDirection() const;
 
 protected:
     // A text piece may overhang the line limit by this many pixels before it

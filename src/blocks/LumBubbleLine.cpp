@@ -3,6 +3,7 @@
 #include "ILumBubbleBlock.h"
 #include "LumBubbleLinePiece.h"
 #include "LumBubbleLink.h"
+#include "LumBubbleNewLinePiece.h"
 #include "LumBubbleTextPiece.h"
 
 #include <QTextLayout>
@@ -12,6 +13,7 @@
 LumBubbleLine::LumBubbleLine(int top)
     : lineTop(top)
     , lineWidth(0)
+    , lineLeft(0)
     , closed(false)
 {
 }
@@ -62,6 +64,25 @@ void LumBubbleLine::arrange()
     }
 }
 
+void LumBubbleLine::arrangeRightToLeft(int right)
+{
+    const int h = height();
+    int x = right;
+    for (const auto& piece : pieces) {
+        x -= piece->width();
+        piece->setPosition(QPoint(x, lineTop + h - piece->height()));
+        // A line break ends the line at its left: its highlight goes there.
+        if (auto* lineBreak = dynamic_cast<LumBubbleNewLinePiece*>(piece.get()))
+            lineBreak->setHighlightLeftward(true);
+    }
+    lineLeft = x;
+}
+
+int LumBubbleLine::left() const
+{
+    return lineLeft;
+}
+
 void LumBubbleLine::paint(QPainter* painter)
 {
     const int h = height();
@@ -101,6 +122,18 @@ void LumBubbleLine::selectFromLineStart(int toX)
 bool LumBubbleLine::isLeftToRight() const
 {
     return std::all_of(pieces.begin(), pieces.end(), [](const auto& piece) { return piece->isLeftToRight(); });
+}
+
+void LumBubbleLine::selectRightToLeft(int fromX, int toX, bool pastEnd)
+{
+    for (const auto& piece : pieces) {
+        // A line break takes a selection that runs past the line's end, as a
+        // range to the end marker tells it; every other piece its x range.
+        if (dynamic_cast<LumBubbleNewLinePiece*>(piece.get()))
+            piece->selectRange(fromX, pastEnd ? LumBubbleLinePiece::ToLineEnd : toX);
+        else
+            piece->selectRange(fromX, toX);
+    }
 }
 
 void LumBubbleLine::clearSelection()

@@ -360,6 +360,11 @@ std::unique_ptr<LumBubbleLink> LumBubbleLinkBlock::link() const
     return std::unique_ptr<LumBubbleLink>(new LumBubbleLinkLink(text));
 }
 
+Qt::LayoutDirection LumBubbleLinkBlock::textDirection() const
+{
+    return text.direction();
+}
+
 int LumBubbleLinkBlock::selectionStart() const
 {
     return selStart;

@@ -40,6 +40,7 @@ public:
     // Links stay underlined whatever the item's font.
     void setFont(const QFont& font) override;
     std::unique_ptr<LumBubbleLink> link() const override;
+    Qt::LayoutDirection textDirection() const override;
 
     // The selected range in UTF-16 positions of the text; start > end when
     // nothing was added since the last clear.

@@ -63,6 +63,9 @@ public:
     LumBubbleHistory& operator=(const LumBubbleHistory&) = delete;
 
     void updateTextScale(int scale);
+    // Every item, listed now or later, stands mirrored (a history laid out
+    // right to left). Heights stay as they are.
+    void setMirrored(bool on);
 
     // Layout, painting and measuring. Heights add up in 64 bits and are kept
     // within int: past INT_MAX the content height stays at INT_MAX.
@@ -289,6 +292,7 @@ private:
     int layoutWidth;
     int topHeight;
     int textScale;
+    bool mirrored = false;
 
     // tops[i] is the top of item i, tops[count] the content height; the first
     // validTops + 1 entries agree with the items' heights.
