@@ -182,6 +182,8 @@ private slots:
     void lineBreakHighlightLiesLeft();
     void mirroredHistory();
     void mirroredHitTests();
+    void builtInVariantsAreMirrors_data();
+    void builtInVariantsAreMirrors();
 
 private:
     QTemporaryDir images;
@@ -206,6 +208,9 @@ void TestRtl::initTestCase()
     const QString variantPath = images.filePath(QStringLiteral("self_rtl.png"));
     QVERIFY(variant.save(variantPath));
     lumhost::setStyleString("msg_bubble_bg_self_rtl", variantPath.toStdString());
+    // As a host's own style answers a key it does not know: the plain image
+    // mirrored.
+    lumhost::setStyleString("msg_bubble_bg_other_rtl", "");
 
     QImage icon(sysIconSize, sysIconSize, QImage::Format_ARGB32);
     icon.fill(iconColour);
@@ -593,6 +598,27 @@ void TestRtl::mirroredHitTests()
     const QPoint mirroredLink(mirror.bubbleRect().right() + 1 - ms::padding.left() - contentWidth + 3, inLink.y());
     QCOMPARE(mirror.linkAt(mirroredLink)->type(), int(LumBubbleLink::LinkKind));
     QCOMPARE(mirror.linkAt(QPoint(inLink.x(), inLink.y()))->type(), int(LumBubbleLink::NoneKind));
+}
+
+void TestRtl::builtInVariantsAreMirrors_data()
+{
+    QTest::addColumn<QString>("plain");
+    QTest::addColumn<QString>("variant");
+    QTest::newRow("self") << QStringLiteral(":/lumhost/bubble_self.png") << QStringLiteral(":/lumhost/bubble_self_rtl.png");
+    QTest::newRow("other") << QStringLiteral(":/lumhost/bubble_other.png")
+                           << QStringLiteral(":/lumhost/bubble_other_rtl.png");
+}
+
+void TestRtl::builtInVariantsAreMirrors()
+{
+    QFETCH(QString, plain);
+    QFETCH(QString, variant);
+    // The built-in theme's variants look as the mirrored images would.
+    const QImage a = QImage(plain).convertToFormat(QImage::Format_ARGB32);
+    const QImage b = QImage(variant).convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!a.isNull() && !b.isNull());
+    QVERIFY(a != b);
+    QCOMPARE(b, a.mirrored(true, false));
 }
 
 QTEST_MAIN(TestRtl)
