@@ -335,8 +335,6 @@ void TestRtl::wrappedLinesAlignRight()
     const int origin = contentOriginX(message);
     const int right = origin + innerWidth(message);
     const QRect bubble = message.bubbleRect();
-    const int space = QFontMetrics(LumBubbleMessageStyle::instance().font(LumBubbleMessageStyle::Other, 100))
-                          .horizontalAdvance(QLatin1Char(' '));
     constexpr int Bearing = 2;
     const int contentTop = bubble.top() + ms::padding.top();
     int shortest = innerWidth(message);
@@ -348,9 +346,8 @@ void TestRtl::wrappedLinesAlignRight()
         const QRect band(bubble.left(), contentTop + line->top(), bubble.width(), line->height());
         const auto ink = inkColumns(image, band, isTextInk);
         // Every line's ink ends at the bubble's right edge, where it starts
-        // reading: within the blank the text engine leaves at the right of
-        // a line that wraps at a space.
-        QVERIFY2(ink.second >= right - space - Bearing && ink.second < right,
+        // reading, also where a line wraps at a blank.
+        QVERIFY2(ink.second >= right - 1 - Bearing && ink.second < right,
                  qPrintable(QStringLiteral("line at %1 ends at %2, not %3").arg(line->top()).arg(ink.second).arg(right)));
         QVERIFY(ink.first >= origin + line->left() - 1);
     }
@@ -441,9 +438,13 @@ void TestRtl::selectionRectanglesCoverTheLines()
     const int origin = contentOriginX(dragged);
     const int contentTop = -dragged.contentPoint(0, 0).y();
     for (size_t i = 0; i < lines.size(); ++i) {
-        // Each from the line's left end to the bubble's right inner edge.
+        // Each from the line's left end to the bubble's right inner edge, and
+        // over the blank a line that wraps there draws beyond it.
         QCOMPARE(rects[i].left(), origin + lines[i]->left());
-        QCOMPARE(rects[i].right(), origin + innerWidth(dragged));
+        QCOMPARE(rects[i].right(), origin + innerWidth(dragged) + lines[i]->rightOverhang());
+        // Unwrapped text draws nothing beyond the line's end.
+        if (width == 500)
+            QCOMPARE(lines[i]->rightOverhang(), 0);
         QCOMPARE(rects[i].top(), contentTop + lines[i]->top());
     }
     // The quick way over a whole message gives the same rectangles and the

@@ -68,9 +68,17 @@ void LumBubbleLine::arrangeRightToLeft(int right)
 {
     const int h = height();
     int x = right;
+    overhang = 0;
     for (const auto& piece : pieces) {
+        const int pieceRight = x;
         x -= piece->width();
-        piece->setPosition(QPoint(x, lineTop + h - piece->height()));
+        // Text ends at the right of its place, where it starts reading; a
+        // blank drawn beyond it is not seen.
+        int shift = 0;
+        if (auto* text = dynamic_cast<LumBubbleTextPiece*>(piece.get()))
+            shift = text->blankAtRight();
+        piece->setPosition(QPoint(x + shift, lineTop + h - piece->height()));
+        overhang = std::max(overhang, pieceRight + shift - right);
         // A line break ends the line at its left: its highlight goes there.
         if (auto* lineBreak = dynamic_cast<LumBubbleNewLinePiece*>(piece.get()))
             lineBreak->setHighlightLeftward(true);
@@ -81,6 +89,11 @@ void LumBubbleLine::arrangeRightToLeft(int right)
 int LumBubbleLine::left() const
 {
     return lineLeft;
+}
+
+int LumBubbleLine::rightOverhang() const
+{
+    return overhang;
 }
 
 void LumBubbleLine::paint(QPainter* painter)

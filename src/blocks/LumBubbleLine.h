@@ -45,6 +45,10 @@ public:
     // x of the first piece's left edge (arrange()) or of the last one's
     // (arrangeRightToLeft()); 0 before either.
     int left() const;
+    // How far text reaches right of the line's right end after
+    // arrangeRightToLeft(): the blank a wrapped right-to-left text line
+    // draws at its right, which its highlight covers. 0 otherwise.
+    int rightOverhang() const;
     void paint(QPainter* painter);
     // Takes the glyphs its text pieces deferred, as their first paint would.
     void takeGlyphs();
@@ -85,5 +89,6 @@ private:
     int lineTop;
     int lineWidth;
     int lineLeft;
+    int overhang = 0;
     bool closed;
 };

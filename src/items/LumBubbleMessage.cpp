@@ -633,8 +633,8 @@ void LumBubbleMessage::wholeSelectionRects(std::vector<QRect>& rects)
     for (const LumBubbleLine* line : heldLines()) {
         const int bottom = top + line->height();
         const int left = rightToLeft ? line->left() : 0;
-        rects.push_back(
-            QRect(QPoint(left - o.x(), top - o.y()), QPoint(left + line->width() - o.x(), bottom - o.y())));
+        const int right = left + line->width() + (rightToLeft ? line->rightOverhang() : 0);
+        rects.push_back(QRect(QPoint(left - o.x(), top - o.y()), QPoint(right - o.x(), bottom - o.y())));
         top = bottom;
     }
 }
@@ -690,7 +690,7 @@ void LumBubbleMessage::selectRightToLeftLine(LumBubbleLine* line, int top, int b
     }
     line->selectRightToLeft(fromX, toX, toBelow);
 
-    const int lineRight = line->left() + line->width();
+    const int lineRight = line->left() + line->width() + line->rightOverhang();
     int left = std::max(fromX, line->left());
     int right = std::min(toX, lineRight);
     // As on left-to-right lines: where right-to-left text is selected is not

@@ -238,3 +238,13 @@ void LumBubbleTextPiece::setBidi(Bidi value)
 {
     bidi = value;
 }
+
+int LumBubbleTextPiece::blankAtRight() const
+{
+    return rightBlank;
+}
+
+void LumBubbleTextPiece::setBlankAtRight(int pixels)
+{
+    rightBlank = pixels;
+}

@@ -50,6 +50,11 @@ public:
     // the line limit even when laid out at the full width.
     void setTrimmedWidth(int pixels);
     void setBidi(Bidi bidi);
+    // Pixels of blank that a right-to-left line draws right of its text:
+    // the text engine leaves the blanks where such a line wraps at the side
+    // where it starts reading. 0 unless set, for every other line.
+    int blankAtRight() const;
+    void setBlankAtRight(int pixels);
     const QTextLine& textLine() const { return line; }
     // The line's glyphs are taken at its first paint (or by takeGlyphs())
     // rather than given: see LumBubbleGlyphs::Deferral.
@@ -74,5 +79,6 @@ private:
     std::weak_ptr<ILumBubbleBlock> owner;
     int trimmedWidth;
     Bidi bidi;
+    int rightBlank = 0;
     bool glyphsPending;
 };
