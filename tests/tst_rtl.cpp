@@ -180,6 +180,8 @@ private slots:
     void selectionRectanglesCoverTheLines_data();
     void selectionRectanglesCoverTheLines();
     void lineBreakHighlightLiesLeft();
+    void blockByBlockAsAtOnce_data();
+    void blockByBlockAsAtOnce();
     void mirroredHistory();
     void mirroredHitTests();
     void builtInVariantsAreMirrors_data();
@@ -481,6 +483,45 @@ void TestRtl::lineBreakHighlightLiesLeft()
     const int breakX = origin + first->left();
     QCOMPARE(image.pixelColor(breakX - space / 2 - 1, y).rgb(), ms::selection.rgb());
     QCOMPARE(image.pixelColor(breakX - space - 1, y).rgb(), ms::otherBubble.rgb());
+}
+
+void TestRtl::blockByBlockAsAtOnce_data()
+{
+    QTest::addColumn<Plan>("plan");
+    QTest::addColumn<int>("width");
+    const Plan mixed{{Part::Text, QStringLiteral("12 ")}, {Part::Text, arabicLead}, {Part::Link, linkText},
+                     {Part::Break, QString()}, {Part::Text, hebrewWords + arabicTail}};
+    QTest::newRow("decided by the second block, wide") << mixed << 500;
+    QTest::newRow("decided by the second block, wrapped") << mixed << 130;
+    QTest::newRow("latin") << Plan{{Part::Text, QStringLiteral("Hello ")}, {Part::Link, linkText}} << 300;
+}
+
+// The history lays a message out after every block it adds, building only
+// the new blocks' lines: the lines stand where a layout of all of them at
+// once puts them, and the pixels are the same.
+void TestRtl::blockByBlockAsAtOnce()
+{
+    QFETCH(Plan, plan);
+    QFETCH(int, width);
+    const LumBubbleInfo info = otherInfo(ms::avatarFile(images.path()));
+    LumBubbleMessage stepwise(&info, 100);
+    for (const BlockPlan& b : plan) {
+        fill(stepwise, {b});
+        stepwise.layout(width);
+    }
+    LumBubbleMessage atOnce(&info, 100);
+    fill(atOnce, plan);
+    atOnce.layout(width);
+    QCOMPARE(stepwise.readsRightToLeft(), atOnce.readsRightToLeft());
+    QCOMPARE(stepwise.bubbleRect(), atOnce.bubbleRect());
+    const auto& a = stepwise.lineList();
+    const auto& b = atOnce.lineList();
+    QCOMPARE(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        QCOMPARE(a[i]->left(), b[i]->left());
+        QCOMPARE(a[i]->width(), b[i]->width());
+    }
+    QCOMPARE(render(stepwise, width), render(atOnce, width));
 }
 
 void TestRtl::mirroredHistory()
