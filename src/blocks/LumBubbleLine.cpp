@@ -68,9 +68,7 @@ void LumBubbleLine::arrangeRightToLeft(int right)
 {
     const int h = height();
     int x = right;
-    overhang = 0;
     for (const auto& piece : pieces) {
-        const int pieceRight = x;
         x -= piece->width();
         // Text ends at the right of its place, where it starts reading; a
         // blank drawn beyond it is not seen.
@@ -78,12 +76,12 @@ void LumBubbleLine::arrangeRightToLeft(int right)
         if (auto* text = dynamic_cast<LumBubbleTextPiece*>(piece.get()))
             shift = text->blankAtRight();
         piece->setPosition(QPoint(x + shift, lineTop + h - piece->height()));
-        overhang = std::max(overhang, pieceRight + shift - right);
         // A line break ends the line at its left: its highlight goes there.
         if (auto* lineBreak = dynamic_cast<LumBubbleNewLinePiece*>(piece.get()))
             lineBreak->setHighlightLeftward(true);
     }
     lineLeft = x;
+    fromRight = true;
 }
 
 int LumBubbleLine::left() const
@@ -93,7 +91,12 @@ int LumBubbleLine::left() const
 
 int LumBubbleLine::rightOverhang() const
 {
-    return overhang;
+    // Only the first piece stands at the line's right end; the blanks of the
+    // others lie over their neighbours' places.
+    if (!fromRight || pieces.isEmpty())
+        return 0;
+    const auto* text = dynamic_cast<const LumBubbleTextPiece*>(pieces.front().get());
+    return text ? text->blankAtRight() : 0;
 }
 
 void LumBubbleLine::paint(QPainter* painter)

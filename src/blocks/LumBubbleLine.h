@@ -89,6 +89,7 @@ private:
     int lineTop;
     int lineWidth;
     int lineLeft;
-    int overhang = 0;
     bool closed;
+    // Arranged by arrangeRightToLeft().
+    bool fromRight = false;
 };

@@ -203,20 +203,6 @@ LumBubbleTextPiece::Bidi bidiOf(const QString& text, bool rightToLeftParagraph, 
     return LumBubbleTextPiece::Bidi::LeftToRight;
 }
 
-// The blanks a right-to-left text line ends with where it wraps, which the
-// text engine draws at the line's right, where it starts reading.
-int wrappedBlank(const QString& text, const QTextLine& line, const QFont& font)
-{
-    const int start = line.textStart();
-    int end = start + line.textLength();
-    while (end > start && text.at(end - 1).isSpace())
-        --end;
-    const int blanks = start + line.textLength() - end;
-    if (blanks == 0)
-        return 0;
-    return int(QFontMetricsF(font).horizontalAdvance(text.mid(end, blanks)));
-}
-
 } // namespace
 
 LumBubbleLinkBlock::LumBubbleLinkBlock(const QString& text, const QString& key)
@@ -269,8 +255,6 @@ void LumBubbleLinkBlock::layOutText(std::vector<LumBubbleLine*>& lines, std::vec
         if (deferGlyphs)
             piece->deferGlyphs();
         piece->setBidi(bidiOf(laidOutText, rightToLeftParagraph, textLine));
-        if (rightToLeftParagraph && i + 1 < layout->lineCount())
-            piece->setBlankAtRight(wrappedBlank(laidOutText, textLine, *font));
         int w = int(textLine.naturalTextWidth());
         // Trailing spaces, or a single glyph wider than the line, can leave a
         // text line wider than the limit even at the full width: let it claim
@@ -380,6 +364,20 @@ std::unique_ptr<LumBubbleLink> LumBubbleLinkBlock::link() const
 Qt::LayoutDirection LumBubbleLinkBlock::textDirection() const
 {
     return text.direction();
+}
+
+int LumBubbleLinkBlock::wrappedBlank(const QTextLine& line) const
+{
+    const int start = line.textStart();
+    const int lineEnd = start + line.textLength();
+    if (lineEnd >= text.length())
+        return 0;
+    int end = lineEnd;
+    while (end > start && text.at(end - 1).isSpace())
+        --end;
+    if (end == lineEnd)
+        return 0;
+    return int(QFontMetricsF(*font).horizontalAdvance(text.mid(end, lineEnd - end)));
 }
 
 int LumBubbleLinkBlock::selectionStart() const

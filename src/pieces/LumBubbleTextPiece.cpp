@@ -241,10 +241,9 @@ void LumBubbleTextPiece::setBidi(Bidi value)
 
 int LumBubbleTextPiece::blankAtRight() const
 {
-    return rightBlank;
-}
-
-void LumBubbleTextPiece::setBlankAtRight(int pixels)
-{
-    rightBlank = pixels;
+    if (bidi != Bidi::RightToLeft)
+        return 0;
+    const auto b = lockedBlock();
+    const auto* text = dynamic_cast<const LumBubbleLinkBlock*>(b.get());
+    return text ? text->wrappedBlank(line) : 0;
 }

@@ -52,9 +52,9 @@ public:
     void setBidi(Bidi bidi);
     // Pixels of blank that a right-to-left line draws right of its text:
     // the text engine leaves the blanks where such a line wraps at the side
-    // where it starts reading. 0 unless set, for every other line.
+    // where it starts reading. 0 for every other line. Measured on each
+    // call, from the block's text and font.
     int blankAtRight() const;
-    void setBlankAtRight(int pixels);
     const QTextLine& textLine() const { return line; }
     // The line's glyphs are taken at its first paint (or by takeGlyphs())
     // rather than given: see LumBubbleGlyphs::Deferral.
@@ -79,6 +79,5 @@ private:
     std::weak_ptr<ILumBubbleBlock> owner;
     int trimmedWidth;
     Bidi bidi;
-    int rightBlank = 0;
     bool glyphsPending;
 };
