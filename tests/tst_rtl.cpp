@@ -14,6 +14,8 @@
 #include "LumBubbleMessage.h"
 #include "LumBubbleMessageStyle.h"
 #include "LumBubbleNewLineBlock.h"
+#include "LumBubbleSystemInfo.h"
+#include "MessageText.h"
 #include "LumBubbleTextBlock.h"
 #include "LumHostStyle.h"
 #include "MessageTestStyle.h"
@@ -182,6 +184,8 @@ private slots:
     void lineBreakHighlightLiesLeft();
     void blockByBlockAsAtOnce_data();
     void blockByBlockAsAtOnce();
+    void systemInfoLinesAlignRight_data();
+    void systemInfoLinesAlignRight();
     void mirroredHistory();
     void mirroredHitTests();
     void builtInVariantsAreMirrors_data();
@@ -522,6 +526,50 @@ void TestRtl::blockByBlockAsAtOnce()
         QCOMPARE(a[i]->width(), b[i]->width());
     }
     QCOMPARE(render(stepwise, width), render(atOnce, width));
+}
+
+void TestRtl::systemInfoLinesAlignRight_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("mirrored");
+    QTest::addColumn<bool>("rightToLeft");
+    const QString arabic = arabicTail.trimmed() + QLatin1Char(' ') + arabicLead + arabicTail + arabicLead;
+    QTest::newRow("arabic") << arabic << false << true;
+    QTest::newRow("arabic, mirrored") << arabic << true << true;
+    QTest::newRow("latin, mirrored") << QStringLiteral("Saved to the folder of the conversation") << true << false;
+}
+
+// A box's lines go against the right end of its line width when its text
+// reads right to left, in either history; mirroring moves the content
+// beside the icon, now on the right, and nothing else.
+void TestRtl::systemInfoLinesAlignRight()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, mirrored);
+    QFETCH(bool, rightToLeft);
+    LumBubbleSystemInfo plain(100, SeverityLevel::Info);
+    LumBubbleSystemInfo item(100, SeverityLevel::Info);
+    item.setMirrored(mirrored);
+    lumtest::appendText(plain, text);
+    lumtest::appendText(item, text);
+    const int width = 160;
+    plain.layout(width);
+    item.layout(width);
+    QCOMPARE(item.height(), plain.height());
+    const auto& lines = item.lineList();
+    QVERIFY(lines.size() >= 2);
+    for (const LumBubbleLine* line : lines) {
+        if (rightToLeft)
+            QCOMPARE(line->left() + line->width(), item.maxLineWidth());
+        else
+            QCOMPARE(line->left(), 0);
+    }
+    // The content origin: beside the icon, which mirrored lies at the right.
+    const int boxWidth = width - sysTextMargin.left() - sysTextMargin.right();
+    const int plainLeft = sysTextMargin.left() + sysBgMargin.left() + sysIconSize + 4;
+    const int mirroredLeft = sysTextMargin.left() + boxWidth - (plainLeft - sysTextMargin.left()) - item.maxLineWidth();
+    QCOMPARE(-item.contentPoint(0, 0).x(), mirrored ? mirroredLeft : plainLeft);
+    QCOMPARE(-plain.contentPoint(0, 0).x(), plainLeft);
 }
 
 void TestRtl::mirroredHistory()
