@@ -289,10 +289,11 @@ private:
     std::shared_ptr<LumBubbleMessage> openMessage;
     std::shared_ptr<LumBubbleSystemInfo> openSystemInfo;
     bool selectionActive;
+    // Beside the flag above, in room the header's size already has.
+    bool mirrored = false;
     int layoutWidth;
     int topHeight;
     int textScale;
-    bool mirrored = false;
 
     // tops[i] is the top of item i, tops[count] the content height; the first
     // validTops + 1 entries agree with the items' heights.
