@@ -20,7 +20,11 @@ const StyleEntry kDarkTheme[] = {
     stringKey("color_light_blue", "#e3edff", "link colour inside the local user's bubbles"),
     stringKey("color_link_blue", "#8ab4f8", "link colour inside other users' bubbles and system information"),
     stringKey("msg_bubble_bg_other", ":/lumhost/dark/bubble_other.png", "bubble image of other users' messages"),
+    stringKey("msg_bubble_bg_other_rtl", ":/lumhost/dark/bubble_other_rtl.png",
+              "bubble image of other users' messages in a history laid out right to left"),
     stringKey("msg_bubble_bg_self", ":/lumhost/dark/bubble_self.png", "bubble image of the local user's messages"),
+    stringKey("msg_bubble_bg_self_rtl", ":/lumhost/dark/bubble_self_rtl.png",
+              "bubble image of the local user's messages in a history laid out right to left"),
     stringKey("msg_bubble_bg_style",
               "QScrollArea, QScrollArea > QWidget#qt_scrollarea_viewport > QWidget { background-color: #17191d; }"
               " QScrollArea { border: none; }",

@@ -46,7 +46,13 @@ const StyleEntry kDefaultTheme[] = {
     intKey("msg_bubble_avatar_width", 36, "side of the square the avatar is scaled to"),
     rectKey("msg_bubble_bg_border", 12, 12, 12, 12, "nine-grid borders of both bubble images"),
     stringKey("msg_bubble_bg_other", ":/lumhost/bubble_other.png", "bubble image of other users' messages"),
+    stringKey("msg_bubble_bg_other_rtl", ":/lumhost/bubble_other_rtl.png",
+              "bubble image of other users' messages in a history laid out right to left, drawn with the left "
+              "and right borders of msg_bubble_bg_border swapped; empty: msg_bubble_bg_other mirrored"),
     stringKey("msg_bubble_bg_self", ":/lumhost/bubble_self.png", "bubble image of the local user's messages"),
+    stringKey("msg_bubble_bg_self_rtl", ":/lumhost/bubble_self_rtl.png",
+              "bubble image of the local user's messages in a history laid out right to left, drawn with the "
+              "left and right borders of msg_bubble_bg_border swapped; empty: msg_bubble_bg_self mirrored"),
     // The scroll area hands its content widget an opaque window-coloured
     // fill, so the sheet colours that widget (the viewport's child) as well.
     stringKey("msg_bubble_bg_style",

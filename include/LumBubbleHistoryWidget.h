@@ -211,6 +211,8 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void leaveEvent(QEvent* e) override;
+    // A right-to-left layout direction mirrors the history.
+    void changeEvent(QEvent* e) override;
 
 private:
     // White-box tests reach the model through this.

@@ -720,16 +720,20 @@ void TestFind::marksLieOnTheFoundCharacters_data()
 {
     QTest::addColumn<int>("width");
     QTest::addColumn<QString>("theme");
-    QTest::newRow("narrow") << 300 << "light";
-    QTest::newRow("medium") << 480 << "light";
-    QTest::newRow("wide") << 760 << "light";
-    QTest::newRow("medium, dark theme") << 480 << "dark";
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::newRow("narrow") << 300 << "light" << false;
+    QTest::newRow("medium") << 480 << "light" << false;
+    QTest::newRow("wide") << 760 << "light" << false;
+    QTest::newRow("medium, dark theme") << 480 << "dark" << false;
+    QTest::newRow("medium, laid out right to left") << 480 << "light" << true;
+    QTest::newRow("narrow, laid out right to left") << 300 << "light" << true;
 }
 
 void TestFind::marksLieOnTheFoundCharacters()
 {
     QFETCH(int, width);
     QFETCH(QString, theme);
+    QFETCH(bool, rightToLeft);
 
     QVERIFY(lumhost::loadBuiltinTheme(theme));
     LumBubbleHistoryWidget::reloadStyle();
@@ -739,6 +743,8 @@ void TestFind::marksLieOnTheFoundCharacters()
     });
 
     LumBubbleHistoryWidget widget;
+    if (rightToLeft)
+        widget.setLayoutDirection(Qt::RightToLeft);
     fillForMarks(widget);
     const QImage plain = paintedAt(widget, width);
     LumBubbleHistory& history = HistoryWidgetAccess::history(widget);
@@ -759,7 +765,8 @@ void TestFind::marksLieOnTheFoundCharacters()
     markPlainly(expected, rects, count - 2, LumBubbleFindHighlight());
     QCOMPARE(paintedAt(widget, width), expected);
     QCOMPARE(widget.currentFindRect(), rects[size_t(count) - 2]);
-    found.save(lumtest::artefactPath(QStringLiteral("find-marks-%1-%2.png").arg(theme).arg(width)));
+    found.save(lumtest::artefactPath(
+        QStringLiteral("find-marks-%1-%2%3.png").arg(theme).arg(width).arg(rightToLeft ? "-rtl" : "")));
 }
 
 void TestFind::markMatchesASelectionOfTheSameCharacters_data()

@@ -174,8 +174,9 @@ void tst_HostkitBuiltinThemes::darkImagesKeepTheLightSizes()
         QVERIFY2(path != QString::fromUtf8(lumhost::findDefaultStyle(entries[i].key)->text), entries[i].key);
         QCOMPARE(dark.size(), light.size());
     }
-    // Both bubbles, the box, the event and hint veils and three icons.
-    QCOMPARE(images, 8);
+    // Both bubbles and their right-to-left variants, the box, the event and
+    // hint veils and three icons.
+    QCOMPARE(images, 10);
 }
 
 void tst_HostkitBuiltinThemes::notifiesOnceForWholeThemes_data()

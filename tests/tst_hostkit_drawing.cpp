@@ -159,8 +159,9 @@ void TestHostkitDrawing::everyImageKeyLoads()
         QVERIFY2(!themePixmap(e.key).isNull(), e.key);
         QVERIFY2(!QImage(QString::fromUtf8(e.text)).isNull(), e.key);
     }
-    // Two bubbles, event, hint and system information backgrounds, three icons.
-    QCOMPARE(images, 8);
+    // Two bubbles and their right-to-left variants, event, hint and system
+    // information backgrounds, three icons.
+    QCOMPARE(images, 10);
 }
 
 void TestHostkitDrawing::backgroundsFitTheirBorders_data()

@@ -67,6 +67,7 @@ std::vector<std::pair<const char*, StyleKind>> libraryKeys()
         {"color_light_blue", S}, {"color_link_blue", S}, {"global_font_substitution", S},
         {"msg_bubble_arrow_width", I}, {"msg_bubble_avatar_margin", I}, {"msg_bubble_avatar_width", I},
         {"msg_bubble_bg_border", R}, {"msg_bubble_bg_other", S}, {"msg_bubble_bg_self", S},
+        {"msg_bubble_bg_other_rtl", S}, {"msg_bubble_bg_self_rtl", S},
         {"msg_bubble_bg_style", S}, {"msg_bubble_bottom_height", I}, {"msg_bubble_event_bg", S},
         {"msg_bubble_event_bg_border", R}, {"msg_bubble_event_bg_margin", R}, {"msg_bubble_event_font_color", S},
         {"msg_bubble_event_font_family", S}, {"msg_bubble_event_font_size_px", I},

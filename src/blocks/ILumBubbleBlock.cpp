@@ -46,6 +46,11 @@ bool ILumBubbleBlock::selectWhole()
     return false;
 }
 
+Qt::LayoutDirection ILumBubbleBlock::textDirection() const
+{
+    return Qt::LayoutDirectionAuto;
+}
+
 void ILumBubbleBlock::setFont(const QFont&)
 {
 }

@@ -67,6 +67,11 @@ public:
     // and a block drawn in its item's text colour the new colour. By default
     // setFont(font).
     virtual void restyle(const QFont& font, const QColor& textColour);
+    // The direction of the block's first strong character: Qt::LeftToRight
+    // or Qt::RightToLeft, Qt::LayoutDirectionAuto when it has none (pictures,
+    // emoji, controls, line breaks, neutral text). An item's content reads in
+    // the direction of the first block that has one.
+    virtual Qt::LayoutDirection textDirection() const;
 
 protected:
     // A text piece may overhang the line limit by this many pixels before it

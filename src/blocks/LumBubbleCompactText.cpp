@@ -131,3 +131,57 @@ bool LumBubbleCompactText::isRightToLeft() const
 {
     return toString().isRightToLeft();
 }
+
+Qt::LayoutDirection LumBubbleCompactText::direction() const
+{
+    if (!storage)
+        return Qt::LayoutDirectionAuto;
+    if (isLatin1()) {
+        // No Latin-1 character is right to left or opens an isolate: the
+        // first strong one is a letter written left to right.
+        const char* c = payload();
+        const int n = length();
+        for (int i = 0; i < n; ++i) {
+            if (QChar::direction(uint(uchar(c[i]))) == QChar::DirL)
+                return Qt::LeftToRight;
+        }
+        return Qt::LayoutDirectionAuto;
+    }
+    return direction(toString());
+}
+
+Qt::LayoutDirection LumBubbleCompactText::direction(const QString& text)
+{
+    int isolates = 0;
+    const int n = text.length();
+    for (int i = 0; i < n; ++i) {
+        uint c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            ++i;
+        }
+        switch (QChar::direction(c)) {
+        case QChar::DirRLI:
+        case QChar::DirLRI:
+        case QChar::DirFSI:
+            ++isolates;
+            break;
+        case QChar::DirPDI:
+            if (isolates > 0)
+                --isolates;
+            break;
+        case QChar::DirL:
+            if (isolates == 0)
+                return Qt::LeftToRight;
+            break;
+        case QChar::DirR:
+        case QChar::DirAL:
+            if (isolates == 0)
+                return Qt::RightToLeft;
+            break;
+        default:
+            break;
+        }
+    }
+    return Qt::LayoutDirectionAuto;
+}

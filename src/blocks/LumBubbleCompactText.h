@@ -32,6 +32,11 @@ public:
     // As QString::mid() gives it.
     QString mid(int position, int n = -1) const;
     bool isRightToLeft() const;
+    // The direction of the first strong character outside isolates, as the
+    // paragraph direction of the text takes it: Qt::LayoutDirectionAuto when
+    // there is none.
+    Qt::LayoutDirection direction() const;
+    static Qt::LayoutDirection direction(const QString& text);
     // True when the text is kept one byte a character.
     bool isLatin1() const;
     // Bytes the text takes on the heap, for measuring.

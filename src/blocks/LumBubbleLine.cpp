@@ -3,6 +3,7 @@
 #include "ILumBubbleBlock.h"
 #include "LumBubbleLinePiece.h"
 #include "LumBubbleLink.h"
+#include "LumBubbleNewLinePiece.h"
 #include "LumBubbleTextPiece.h"
 
 #include <QTextLayout>
@@ -12,6 +13,7 @@
 LumBubbleLine::LumBubbleLine(int top)
     : lineTop(top)
     , lineWidth(0)
+    , lineLeft(0)
     , closed(false)
 {
 }
@@ -62,6 +64,41 @@ void LumBubbleLine::arrange()
     }
 }
 
+void LumBubbleLine::arrangeRightToLeft(int right)
+{
+    const int h = height();
+    int x = right;
+    for (const auto& piece : pieces) {
+        x -= piece->width();
+        // Text ends at the right of its place, where it starts reading; a
+        // blank drawn beyond it is not seen.
+        int shift = 0;
+        if (auto* text = dynamic_cast<LumBubbleTextPiece*>(piece.get()))
+            shift = text->blankAtRight();
+        piece->setPosition(QPoint(x + shift, lineTop + h - piece->height()));
+        // A line break ends the line at its left: its highlight goes there.
+        if (auto* lineBreak = dynamic_cast<LumBubbleNewLinePiece*>(piece.get()))
+            lineBreak->setHighlightLeftward(true);
+    }
+    lineLeft = x;
+    fromRight = true;
+}
+
+int LumBubbleLine::left() const
+{
+    return lineLeft;
+}
+
+int LumBubbleLine::rightOverhang() const
+{
+    // Only the first piece stands at the line's right end; the blanks of the
+    // others lie over their neighbours' places.
+    if (!fromRight || pieces.isEmpty())
+        return 0;
+    const auto* text = dynamic_cast<const LumBubbleTextPiece*>(pieces.front().get());
+    return text ? text->blankAtRight() : 0;
+}
+
 void LumBubbleLine::paint(QPainter* painter)
 {
     const int h = height();
@@ -101,6 +138,18 @@ void LumBubbleLine::selectFromLineStart(int toX)
 bool LumBubbleLine::isLeftToRight() const
 {
     return std::all_of(pieces.begin(), pieces.end(), [](const auto& piece) { return piece->isLeftToRight(); });
+}
+
+void LumBubbleLine::selectRightToLeft(int fromX, int toX, bool pastEnd)
+{
+    for (const auto& piece : pieces) {
+        // A line break takes a selection that runs past the line's end, as a
+        // range to the end marker tells it; every other piece its x range.
+        if (dynamic_cast<LumBubbleNewLinePiece*>(piece.get()))
+            piece->selectRange(fromX, pastEnd ? LumBubbleLinePiece::ToLineEnd : toX);
+        else
+            piece->selectRange(fromX, toX);
+    }
 }
 
 void LumBubbleLine::clearSelection()

@@ -39,6 +39,16 @@ public:
     bool isClosed() const;
     // Gives every piece its position: left to right from x = 0, bottom-aligned.
     void arrange();
+    // For content that reads right to left: the first piece ends at x =
+    // right, each next one stands left of the one before; bottom-aligned.
+    void arrangeRightToLeft(int right);
+    // x of the first piece's left edge (arrange()) or of the last one's
+    // (arrangeRightToLeft()); 0 before either.
+    int left() const;
+    // How far text reaches right of the line's right end after
+    // arrangeRightToLeft(): the blank a wrapped right-to-left text line
+    // draws at its right, which its highlight covers. 0 otherwise.
+    int rightOverhang() const;
     void paint(QPainter* painter);
     // Takes the glyphs its text pieces deferred, as their first paint would.
     void takeGlyphs();
@@ -50,6 +60,12 @@ public:
     void selectFromLineStart(int toX);
     // Every piece maps x order to logical order.
     bool isLeftToRight() const;
+    // Selection of a line arranged right to left, whose start lies at its
+    // right end: the pieces between x = fromX and x = toX (fromX <= toX),
+    // where fromX may lie left of the line and toX right of it. `pastEnd`
+    // when the selection runs on past the line's end (its left end), which
+    // selects its line break.
+    void selectRightToLeft(int fromX, int toX, bool pastEnd);
     void clearSelection();
     void hide();
     // Every piece that contains p gets the double click, not only the first.
@@ -72,5 +88,8 @@ private:
     QVector<std::shared_ptr<ILumBubbleLinePiece>> pieces;
     int lineTop;
     int lineWidth;
+    int lineLeft;
     bool closed;
+    // Arranged by arrangeRightToLeft().
+    bool fromRight = false;
 };

@@ -11,6 +11,7 @@
 #include "LumBubbleTextPiece.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextLayout>
@@ -358,6 +359,25 @@ std::unique_ptr<LumBubbleLink> LumBubbleLinkBlock::link() const
     if (!key.isEmpty())
         return std::unique_ptr<LumBubbleLink>(new LumBubbleSystemInfoLink(text, key));
     return std::unique_ptr<LumBubbleLink>(new LumBubbleLinkLink(text));
+}
+
+Qt::LayoutDirection LumBubbleLinkBlock::textDirection() const
+{
+    return text.direction();
+}
+
+int LumBubbleLinkBlock::wrappedBlank(const QTextLine& line) const
+{
+    const int start = line.textStart();
+    const int lineEnd = start + line.textLength();
+    if (lineEnd >= text.length())
+        return 0;
+    int end = lineEnd;
+    while (end > start && text.at(end - 1).isSpace())
+        --end;
+    if (end == lineEnd)
+        return 0;
+    return int(QFontMetricsF(*font).horizontalAdvance(text.mid(end, lineEnd - end)));
 }
 
 int LumBubbleLinkBlock::selectionStart() const

@@ -10,6 +10,8 @@
 #include <QFont>
 #include <QString>
 
+class QTextLine;
+
 class LumBubbleLinkBlock : public ILumBubbleBlock {
 public:
     // `key` is empty in a message; in system information it is what a click
@@ -41,11 +43,16 @@ public:
     // Links stay underlined whatever the item's font.
     void setFont(const QFont& font) override;
     std::unique_ptr<LumBubbleLink> link() const override;
+    Qt::LayoutDirection textDirection() const override;
 
     // The selected range in UTF-16 positions of the text; start > end when
     // nothing was added since the last clear.
     int selectionStart() const;
     int selectionEnd() const;
+    // The width of the blanks that one of the block's text lines ends with
+    // where it wraps (not at the text's end): a line of a right-to-left
+    // paragraph draws them at its right. 0 when it ends in none.
+    int wrappedBlank(const QTextLine& line) const;
     // The length of the text shown (a link's text, not its key).
     int textLength() const { return text.length(); }
 

@@ -78,6 +78,13 @@ public:
     // nothing between layouts needs nothing.
     virtual void restyle();
 
+    // The item stands in a history laid out right to left: what stands on
+    // the left stands on the right, and the other way round; text still
+    // reads as it reads. Only painting and hit tests change, never the
+    // height, so no layout is needed after it.
+    void setMirrored(bool on) { mirrored = on; }
+    bool isMirrored() const { return mirrored; }
+
     // Finding. The text the item shows, with a mark where the reading breaks
     // (LumBubbleSearchText); empty by default, for items that show none.
     virtual QString searchText() const;
@@ -89,4 +96,5 @@ public:
 
 protected:
     const int textScale;
+    bool mirrored = false;
 };

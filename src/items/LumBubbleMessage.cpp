@@ -33,6 +33,11 @@ LumBubbleMessageStyle& style()
 // marker, leaving room for the text tolerance and trailing blanks.
 constexpr int WholeLineLimit = LumBubbleLinePiece::ToLineEnd / 2;
 
+// A selection range on a right-to-left line that runs past its left or its
+// right end: beyond any piece, and never the end-of-line marker.
+constexpr int FarLeft = -LumBubbleLinePiece::ToLineEnd;
+constexpr int FarRight = LumBubbleLinePiece::ToLineEnd - 1;
+
 } // namespace
 
 LumBubbleMessage::Sender::Sender(const LumBubbleInfo& info)
@@ -59,6 +64,7 @@ LumBubbleMessage::LumBubbleMessage(const LumBubbleInfo* info, int textScale)
     , builtBlocks(0)
     , showName(!this->info.hideAvatar && !this->info.isSelf)
     , selectedFromAbove(false)
+    , rightToLeft(false)
     , layingOut(false)
     , laidOut(false)
     , holdsControls(false)
@@ -107,6 +113,35 @@ int LumBubbleMessage::contentOffsetX() const
 int LumBubbleMessage::contentOffsetY() const
 {
     return info.hasBubble ? style().padding.top() : 0;
+}
+
+int LumBubbleMessage::innerWidth() const
+{
+    return bubbleWidth - (info.hasBubble ? style().padding.left() + style().padding.right() : style().arrowWidth);
+}
+
+int LumBubbleMessage::bubbleLeft(int width) const
+{
+    const LumBubbleMessageStyle& s = style();
+    int left = leadingMargin();
+    if (info.isSelf)
+        left += width - outerWidth;
+    else if (showsAvatar())
+        left += s.avatarMargin + s.avatarWidth;
+    return mirrored ? width - left - bubbleWidth : left;
+}
+
+int LumBubbleMessage::contentLeft(int width) const
+{
+    const LumBubbleMessageStyle& s = style();
+    int left = leadingMargin() + contentOffsetX();
+    if (info.isSelf)
+        left += width - outerWidth;
+    else if (showsAvatar())
+        left += s.avatarMargin + s.avatarWidth;
+    // Mirrored, the content stands where the mirror puts its box, its lines
+    // still read as they read.
+    return mirrored ? width - left - innerWidth() : left;
 }
 
 int LumBubbleMessage::nameLineHeight() const
@@ -237,7 +272,7 @@ void LumBubbleMessage::ensureLines()
     // layouts still hold their shaping.
     buildContentLines(0, builtBlocks);
     for (LumBubbleLine* line : heldLines())
-        line->arrange();
+        arrangeLine(line);
     if (!holdsControls)
         retention.touch();
 }
@@ -297,6 +332,16 @@ void LumBubbleMessage::buildContentLines(size_t from, size_t to)
         held = std::make_unique<HeldLines>();
     for (size_t i = from; i < to; ++i)
         blocks[i]->buildLines(held->lines, held->textLayouts, contentWidth, info.isSelf);
+    // The first block that has a strong character decides; most often the
+    // first block, at its first letter.
+    rightToLeft = false;
+    for (size_t i = 0; i < to; ++i) {
+        const Qt::LayoutDirection direction = blocks[i]->textDirection();
+        if (direction != Qt::LayoutDirectionAuto) {
+            rightToLeft = direction == Qt::RightToLeft;
+            break;
+        }
+    }
     builtContentWidth = contentWidth;
     builtBlocks = quint32(to);
 }
@@ -308,7 +353,10 @@ void LumBubbleMessage::sizeBubbleAroundLines()
     int total = 0;
     for (LumBubbleLine* line : heldLines()) {
         widest = std::max(widest, line->width());
-        line->arrange();
+        // Right to left, lines go against the bubble's right edge, known
+        // once every line is measured.
+        if (!rightToLeft)
+            line->arrange();
         total += line->height();
     }
     bubbleWidth = widest;
@@ -321,6 +369,18 @@ void LumBubbleMessage::sizeBubbleAroundLines()
     }
     bubbleWidth = std::max(bubbleWidth, s.minSize.width());
     bubbleHeight = std::max(bubbleHeight, s.minSize.height());
+    if (rightToLeft) {
+        for (LumBubbleLine* line : heldLines())
+            arrangeLine(line);
+    }
+}
+
+void LumBubbleMessage::arrangeLine(LumBubbleLine* line) const
+{
+    if (rightToLeft)
+        line->arrangeRightToLeft(innerWidth());
+    else
+        line->arrange();
 }
 
 void LumBubbleMessage::addNameLine()
@@ -358,11 +418,7 @@ int LumBubbleMessage::nameBaseline() const
 QRect LumBubbleMessage::bubbleRect() const
 {
     const LumBubbleMessageStyle& s = style();
-    int left = leadingMargin();
-    if (info.isSelf)
-        left += layoutWidth - outerWidth;
-    else if (showsAvatar())
-        left += s.avatarMargin + s.avatarWidth;
+    const int left = bubbleLeft(layoutWidth);
     const int top = s.wholeMarginTop + nameLineHeight() + s.margin.top();
     return QRect(left, top, bubbleWidth, bubbleHeight);
 }
@@ -372,6 +428,10 @@ QRect LumBubbleMessage::bubbleRect() const
 void LumBubbleMessage::paint(QPainter* painter)
 {
     ensureLines();
+    if (mirrored) {
+        paintMirrored(painter);
+        return;
+    }
     const LumBubbleMessageStyle& s = style();
     const QPointF start = paintHorizontalStart(painter);
     const QPointF outer(leadingMargin(), s.wholeMarginTop);
@@ -452,12 +512,50 @@ void LumBubbleMessage::paintTime(QPainter* painter)
     // Its right end at the bubble's trailing edge, as under a control. Wider
     // than the bubble, another user's time starts at the bubble's edge
     // instead of running under the avatar.
-    int x = bubbleWidth - m.horizontalAdvance(timeText);
+    // Mirrored, the trailing edge is the bubble's left one.
+    int x = mirrored ? 0 : bubbleWidth - m.horizontalAdvance(timeText);
     if (!info.isSelf)
         x = std::max(x, 0);
     painter->setPen(t.timeFontColor);
     painter->setFont(t.font(textScale));
     painter->drawText(QPoint(x, bubbleHeight + m.ascent()), timeText);
+}
+
+void LumBubbleMessage::paintMirrored(QPainter* painter)
+{
+    LumBubbleMessageStyle& s = style();
+    // Against the device, as the local user's bubble is placed unmirrored.
+    const QPaintDevice* device = painter->device();
+    const int width = device ? device->width() : layoutWidth;
+    if (showsAvatar()) {
+        const qreal ratio = device ? device->devicePixelRatioF() : 1.0;
+        const QPixmap& picture = avatar.picture(info.avatarPath, s.avatarWidth, ratio);
+        if (!picture.isNull())
+            painter->drawPixmap(width - s.avatarMargin - s.avatarWidth, s.wholeMarginTop + s.avatarMargin, picture);
+    }
+    const int left = bubbleLeft(width);
+    if (showName) {
+        // Its margin from the bubble's right edge, where the bubble begins.
+        QFontMetrics& metrics = s.metrics(LumBubbleMessageStyle::Name, textScale);
+        painter->setPen(s.nameFontColor);
+        painter->setFont(s.font(LumBubbleMessageStyle::Name, textScale));
+        const int nameLeft = left + bubbleWidth - nameX() - metrics.horizontalAdvance(info.name);
+        painter->drawText(QPoint(nameLeft, s.wholeMarginTop + nameBaseline()), info.name);
+    }
+    const int top = s.wholeMarginTop + nameLineHeight() + s.margin.top();
+    if (info.hasBubble) {
+        LumBubbleNineGridCache::draw(painter, s.mirroredBubble(info.isSelf),
+                                     QRectF(left, top, bubbleWidth, bubbleHeight), s.mirroredBgBorder());
+    }
+    const QPointF content(contentLeft(width), top + contentOffsetY());
+    painter->translate(content);
+    for (LumBubbleLine* line : heldLines())
+        line->paint(painter);
+    painter->translate(-content);
+    const QPointF bubble(left, top);
+    painter->translate(bubble);
+    paintTime(painter);
+    painter->translate(-bubble);
 }
 
 // ---- Finding -------------------------------------------------------------
@@ -481,11 +579,7 @@ void LumBubbleMessage::searchTextRects(const std::vector<std::pair<int, int>>& r
 QPoint LumBubbleMessage::contentPoint(int x, int y) const
 {
     const LumBubbleMessageStyle& s = style();
-    int cx = x - leadingMargin() - contentOffsetX();
-    if (info.isSelf)
-        cx -= layoutWidth - outerWidth;
-    else if (showsAvatar())
-        cx -= s.avatarMargin + s.avatarWidth;
+    const int cx = x - contentLeft(layoutWidth);
     const int cy = y - s.margin.top() - s.wholeMarginTop - contentOffsetY() - nameLineHeight();
     return QPoint(cx, cy);
 }
@@ -516,7 +610,9 @@ bool LumBubbleMessage::avatarAt(const QPoint& p, quint64& userId) const
         return false;
     const LumBubbleMessageStyle& s = style();
     const int half = s.avatarWidth / 2;
-    const int dx = p.x() - half - s.avatarMargin;
+    // Mirrored, the avatar's column is the item's last.
+    const int x = mirrored ? layoutWidth - 1 - p.x() : p.x();
+    const int dx = x - half - s.avatarMargin;
     const int dy = p.y() - half - s.wholeMarginTop - s.avatarMargin;
     if (dx > half || dy > half)
         return false;
@@ -612,7 +708,9 @@ void LumBubbleMessage::wholeSelectionRects(std::vector<QRect>& rects)
     int top = 0;
     for (const LumBubbleLine* line : heldLines()) {
         const int bottom = top + line->height();
-        rects.push_back(QRect(QPoint(-o.x(), top - o.y()), QPoint(line->width() - o.x(), bottom - o.y())));
+        const int left = rightToLeft ? line->left() : 0;
+        const int right = left + line->width() + (rightToLeft ? line->rightOverhang() : 0);
+        rects.push_back(QRect(QPoint(left - o.x(), top - o.y()), QPoint(right - o.x(), bottom - o.y())));
         top = bottom;
     }
 }
@@ -620,6 +718,10 @@ void LumBubbleMessage::wholeSelectionRects(std::vector<QRect>& rects)
 void LumBubbleMessage::selectLine(LumBubbleLine* line, int top, int bottom, const QPoint& a, const QPoint& b,
                                   const QPoint& o, std::vector<QRect>& rects)
 {
+    if (rightToLeft) {
+        selectRightToLeftLine(line, top, bottom, a, b, o, rects);
+        return;
+    }
     const int toLineEnd = LumBubbleLinePiece::ToLineEnd;
     int x1 = a.y() < top ? 0 : a.x();
     int x2 = b.y() >= bottom ? toLineEnd : b.x();
@@ -641,6 +743,39 @@ void LumBubbleMessage::selectLine(LumBubbleLine* line, int top, int bottom, cons
         left = 0;
         right = line->width();
     }
+    rects.push_back(QRect(QPoint(left - o.x(), top - o.y()), QPoint(right - o.x(), bottom - o.y())));
+}
+
+void LumBubbleMessage::selectRightToLeftLine(LumBubbleLine* line, int top, int bottom, const QPoint& a,
+                                             const QPoint& b, const QPoint& o, std::vector<QRect>& rects)
+{
+    // The line starts at its right end: a drag from above covers it from
+    // there to the end point, a drag on to below from the start point to its
+    // left end.
+    const bool fromAbove = a.y() < top;
+    const bool toBelow = b.y() >= bottom;
+    int fromX = FarLeft;
+    int toX = FarRight;
+    if (fromAbove && !toBelow) {
+        fromX = b.x();
+    } else if (!fromAbove && toBelow) {
+        toX = a.x();
+    } else if (!fromAbove && !toBelow) {
+        fromX = std::min(a.x(), b.x());
+        toX = std::max(a.x(), b.x());
+    }
+    line->selectRightToLeft(fromX, toX, toBelow);
+
+    const int lineRight = line->left() + line->width() + line->rightOverhang();
+    int left = std::max(fromX, line->left());
+    int right = std::min(toX, lineRight);
+    // As on left-to-right lines: where right-to-left text is selected is not
+    // where the pointer went, so the whole line counts.
+    if (!line->isLeftToRight()) {
+        left = line->left();
+        right = lineRight;
+    }
+    right = std::max(left, right);
     rects.push_back(QRect(QPoint(left - o.x(), top - o.y()), QPoint(right - o.x(), bottom - o.y())));
 }
 

@@ -84,6 +84,10 @@ public:
     // and the widest a content line may be.
     QRect bubbleRect() const;
     int maxLineWidth() const { return contentWidth; }
+    // Whether the content reads right to left (its first strong character
+    // does): lines are then filled from the right and aligned to the
+    // bubble's right edge.
+    bool readsRightToLeft() const { return rightToLeft; }
     // The lines of the last layout (built again first when released).
     const std::vector<LumBubbleLine*>& lineList() const;
     // Whether the lines of the last layout are held now (not released).
@@ -105,6 +109,12 @@ private:
     int leadingArrow() const;
     int contentOffsetX() const;
     int contentOffsetY() const;
+    // The room inside the bubble, between its padding (or its arrow).
+    int innerWidth() const;
+    // x of the content origin in item coordinates, for an item `width` wide.
+    int contentLeft(int width) const;
+    // The bubble's left edge in item coordinates, for an item `width` wide.
+    int bubbleLeft(int width) const;
     int nameLineHeight() const;
     bool showsAvatar() const;
     const QPixmap& bubbleImage() const;
@@ -118,6 +128,7 @@ private:
     // see every layout, so their lines are never released).
     void buildContentLines(size_t from, size_t to);
     void sizeBubbleAroundLines();
+    void arrangeLine(LumBubbleLine* line) const;
     void addNameLine();
     // The row of the time text under the bubble; 0 without one.
     int timeLineHeight() const;
@@ -136,6 +147,9 @@ private:
     QPointF paintBubble(QPainter* painter);
     // With the painter at the bubble's top-left corner.
     void paintTime(QPainter* painter);
+    // The mirrored history's look: the whole message mirrored, but for its
+    // text, avatar picture and name.
+    void paintMirrored(QPainter* painter);
 
     // A drag from `from` to `to` covers every line whole, and the highlight
     // of each lies in the item's rows.
@@ -144,6 +158,9 @@ private:
     // the content position of the item's origin.
     void selectLine(LumBubbleLine* line, int top, int bottom, const QPoint& a, const QPoint& b,
                     const QPoint& o, std::vector<QRect>& rects);
+    // The same for content that reads right to left.
+    void selectRightToLeftLine(LumBubbleLine* line, int top, int bottom, const QPoint& a, const QPoint& b,
+                               const QPoint& o, std::vector<QRect>& rects);
 
     // The sender record as a message keeps it: names and avatar paths are
     // shared with every other message of the sender, the copy header (most
@@ -174,6 +191,7 @@ private:
     quint32 builtBlocks;
     const bool showName;
     bool selectedFromAbove;
+    bool rightToLeft;
     // True while layout() runs; see there.
     bool layingOut;
     bool laidOut;

@@ -95,3 +95,28 @@ void LumBubbleMessageStyle::reload()
     *this = std::move(fresh);
     LumBubbleFontCache::rebuild(fonts, &fontMetrics, fontOrigins);
 }
+
+const QPixmap& LumBubbleMessageStyle::mirroredBubble(bool self)
+{
+    QPixmap& mirrored = self ? bgSelfRtl : bgOtherRtl;
+    bool& made = self ? bgSelfRtlMade : bgOtherRtlMade;
+    if (made)
+        return mirrored;
+    made = true;
+    const char* key = self ? "msg_bubble_bg_self_rtl" : "msg_bubble_bg_other_rtl";
+    if (!LumBubbleStyleValue::text(key).isEmpty()) {
+        mirrored = LumBubbleStyleValue::pixmap(key);
+    } else {
+        const QPixmap& plain = self ? bgSelf : bgOther;
+        if (!plain.isNull()) {
+            mirrored = QPixmap::fromImage(plain.toImage().mirrored(true, false));
+            mirrored.setDevicePixelRatio(plain.devicePixelRatio());
+        }
+    }
+    return mirrored;
+}
+
+QMargins LumBubbleMessageStyle::mirroredBgBorder() const
+{
+    return QMargins(bgBorder.right(), bgBorder.top(), bgBorder.left(), bgBorder.bottom());
+}

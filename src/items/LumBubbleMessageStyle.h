@@ -30,6 +30,11 @@ public:
 
     // References stay valid for the life of the process.
     QFont& font(int kind, int textScale);
+    // The bubble image of a side in a history mirrored right to left: the
+    // theme's "_rtl" variant when it names one, else the side's image
+    // mirrored; made on first use. Either is drawn with mirroredBgBorder().
+    const QPixmap& mirroredBubble(bool self);
+    QMargins mirroredBgBorder() const;
     QFontMetrics& metrics(int kind, int textScale);
 
     int maxWidth;
@@ -60,6 +65,11 @@ public:
     bool showTime;
     // Emoji and pictures are scaled smoothly; 0 keeps the fast scaling.
     int imageSmooth;
+    // Made by mirroredBubble(); null until then.
+    QPixmap bgSelfRtl;
+    QPixmap bgOtherRtl;
+    bool bgSelfRtlMade = false;
+    bool bgOtherRtlMade = false;
     // Keyed by (kind << 16) | textScale.
     std::unordered_map<int, QFont> fonts;
     std::unordered_map<int, QFontMetrics> fontMetrics;

@@ -128,6 +128,14 @@ void LumBubbleSystemInfo::buildBlockLines(size_t from, size_t to, int lineWidth)
     // Never the local user's side: links take the other users' colour.
     for (size_t i = from; i < to; ++i)
         blocks[i]->buildLines(lines, textLayouts, lineWidth, false);
+    rightToLeft = false;
+    for (size_t i = 0; i < to; ++i) {
+        const Qt::LayoutDirection direction = blocks[i]->textDirection();
+        if (direction != Qt::LayoutDirectionAuto) {
+            rightToLeft = direction == Qt::RightToLeft;
+            break;
+        }
+    }
     builtLineWidth = lineWidth;
     builtBlocks = to;
     linesHeld = true;
@@ -144,7 +152,7 @@ void LumBubbleSystemInfo::ensureLines()
     }
     buildBlockLines(0, builtBlocks, builtLineWidth);
     for (LumBubbleLine* line : lines)
-        line->arrange();
+        arrangeLine(line);
 }
 
 void LumBubbleSystemInfo::releaseLayout()
@@ -189,10 +197,26 @@ int LumBubbleSystemInfo::stackLines()
 {
     int total = 0;
     for (LumBubbleLine* line : lines) {
-        line->arrange();
+        arrangeLine(line);
         total += line->height();
     }
     return total;
+}
+
+void LumBubbleSystemInfo::arrangeLine(LumBubbleLine* line) const
+{
+    if (rightToLeft)
+        line->arrangeRightToLeft(builtLineWidth);
+    else
+        line->arrange();
+}
+
+int LumBubbleSystemInfo::contentLeftInBox() const
+{
+    const LumBubbleSystemInfoStyle& s = style();
+    const int left = s.bgMargin.left() + s.iconSize + s.iconTextSpace;
+    // Mirrored, the icon's column is the box's last.
+    return mirrored ? boxWidth - left - lineWidthFor(boxWidth) : left;
 }
 
 // ---- Painting --------------------------------------------------------------
@@ -219,14 +243,16 @@ void LumBubbleSystemInfo::paintIcon(QPainter* painter)
 {
     const LumBubbleSystemInfoStyle& s = style();
     // Measured from the box border, and drawn with the box's borders.
-    const QRectF target(s.bgMargin.left(), s.bgBorder.top() + s.iconSink, s.iconSize, s.iconSize);
+    const int left = mirrored ? boxWidth - s.bgMargin.left() - s.iconSize : s.bgMargin.left();
+    const QRectF target(left, s.bgBorder.top() + s.iconSink, s.iconSize, s.iconSize);
     LumBubbleNineGridCache::draw(painter, icon, target, s.bgBorder);
 }
 
 QPointF LumBubbleSystemInfo::paintText(QPainter* painter)
 {
     const LumBubbleSystemInfoStyle& s = style();
-    const QPointF shift(s.bgMargin.left() + s.iconSize + s.iconTextSpace, s.bgMargin.top());
+    const QPointF shift(mirrored ? contentLeftInBox() : s.bgMargin.left() + s.iconSize + s.iconTextSpace,
+                        s.bgMargin.top());
     painter->translate(shift);
     painter->setPen(s.fontColor);
     for (LumBubbleLine* line : lines)
@@ -254,6 +280,8 @@ void LumBubbleSystemInfo::searchTextRects(const std::vector<std::pair<int, int>>
 QPoint LumBubbleSystemInfo::contentPoint(int x, int y) const
 {
     const LumBubbleSystemInfoStyle& s = style();
+    if (mirrored)
+        return QPoint(x - s.textMargin.left() - contentLeftInBox(), y - s.bgMargin.top() - s.textMargin.top());
     return QPoint(x - s.bgMargin.left() - s.textMargin.left() - s.iconTextSpace - s.iconSize,
                   y - s.bgMargin.top() - s.textMargin.top());
 }

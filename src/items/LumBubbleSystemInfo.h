@@ -79,6 +79,9 @@ private:
     // Builds blocks [from, to) onto the lines; from 0 starts afresh.
     void buildBlockLines(size_t from, size_t to, int lineWidth);
     int stackLines();
+    void arrangeLine(LumBubbleLine* line) const;
+    // x of the content origin inside the box.
+    int contentLeftInBox() const;
     // The lines of the last layout are there, built again if released.
     void ensureLines();
     void releaseLayout() override;
@@ -103,5 +106,8 @@ private:
     bool linesHeld;
     // The style was read again since the lines were built by a layout.
     bool styleChanged;
+    // The content's first strong character reads right to left: its lines
+    // are aligned to the right end of the line width.
+    bool rightToLeft = false;
     LumBubbleLayoutRetention retention;
 };

@@ -10,6 +10,7 @@ LumBubbleNewLinePiece::LumBubbleNewLinePiece(const QFont& font, std::shared_ptr<
     : owner(block)
     , fontHeight(QFontMetrics(font).height())
     , x(0)
+    , leftward(false)
 {
 }
 
@@ -56,12 +57,18 @@ void LumBubbleNewLinePiece::draw(QPainter* painter, int lineTop, int lineHeight)
     if (!lineBreak || !lineBreak->isSelected())
         return;
     const int w = QFontMetrics(lineBreak->font()).horizontalAdvance(QLatin1Char(' '));
-    drawSelection(painter, QRect(QPoint(x, lineTop), QPoint(x + w - 1, lineTop + lineHeight - 1)));
+    const int from = leftward ? x - w : x;
+    drawSelection(painter, QRect(QPoint(from, lineTop), QPoint(from + w - 1, lineTop + lineHeight - 1)));
 }
 
 void LumBubbleNewLinePiece::drawSelection(QPainter* painter, const QRect& rect)
 {
     fillSelection(painter, rect, selectionBrush());
+}
+
+void LumBubbleNewLinePiece::setHighlightLeftward(bool on)
+{
+    leftward = on;
 }
 
 std::weak_ptr<ILumBubbleBlock> LumBubbleNewLinePiece::block() const

@@ -24,9 +24,13 @@ public:
     void draw(QPainter* painter, int lineTop, int lineHeight) override;
     void drawSelection(QPainter* painter, const QRect& rect) override;
     std::weak_ptr<ILumBubbleBlock> block() const override;
+    // On a line that reads right to left the break stands at the line's left
+    // end, and its highlight lies left of it.
+    void setHighlightLeftward(bool on);
 
 private:
     std::weak_ptr<ILumBubbleBlock> owner;
     int fontHeight;
     int x;
+    bool leftward;
 };

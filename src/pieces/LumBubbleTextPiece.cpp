@@ -255,3 +255,12 @@ void LumBubbleTextPiece::setBidi(Bidi value)
 {
     bidi = value;
 }
+
+int LumBubbleTextPiece::blankAtRight() const
+{
+    if (bidi != Bidi::RightToLeft)
+        return 0;
+    const auto b = lockedBlock();
+    const auto* text = dynamic_cast<const LumBubbleLinkBlock*>(b.get());
+    return text ? text->wrappedBlank(line) : 0;
+}

@@ -62,6 +62,11 @@ public:
     static void textLineRangeRects(const QTextLine& line, bool leftToRight, int s, int e, qreal dx, int lineTop,
                                    int lineHeight, std::vector<QRect>& rects);
     void setBidi(Bidi bidi);
+    // Pixels of blank that a right-to-left line draws right of its text:
+    // the text engine leaves the blanks where such a line wraps at the side
+    // where it starts reading. 0 for every other line. Measured on each
+    // call, from the block's text and font.
+    int blankAtRight() const;
     const QTextLine& textLine() const { return line; }
     // The line's glyphs are taken at its first paint (or by takeGlyphs())
     // rather than given: see LumBubbleGlyphs::Deferral.

@@ -230,6 +230,13 @@ void LumBubbleHistory::reloadStyle()
 
 // ---- Positions -------------------------------------------------------------
 
+void LumBubbleHistory::setMirrored(bool on)
+{
+    mirrored = on;
+    for (const auto& item : items)
+        item->setMirrored(on);
+}
+
 void LumBubbleHistory::heightsChangedFrom(int index) const
 {
     validTops = std::max(0, std::min(validTops, index));
@@ -1381,6 +1388,7 @@ void LumBubbleHistory::listItem(std::shared_ptr<ILumBubbleItem> item, bool appen
 {
     if (!item)
         return;
+    item->setMirrored(mirrored);
     resolveDeferredSelection();
     const int index = append ? items.size() : 0;
     const bool watch = needsWatching(item.get());

@@ -76,6 +76,9 @@ public:
     // them (ILumBubbleItem::restyle()), the top band is read again, and the
     // next relayout lays every item out anew, as for another width.
     void reloadStyle();
+    // Every item, listed now or later, stands mirrored (a history laid out
+    // right to left). Heights stay as they are.
+    void setMirrored(bool on);
 
     // Layout, painting and measuring. Heights add up in 64 bits and are kept
     // within int: past INT_MAX the content height stays at INT_MAX.
@@ -361,6 +364,8 @@ private:
     std::shared_ptr<LumBubbleMessage> openMessage;
     std::shared_ptr<LumBubbleSystemInfo> openSystemInfo;
     bool selectionActive;
+    // Beside the flag above, in room the header's size already has.
+    bool mirrored = false;
     int layoutWidth;
     int topHeight;
     int textScale;

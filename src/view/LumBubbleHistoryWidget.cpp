@@ -135,6 +135,8 @@ LumBubbleHistoryWidget::LumBubbleHistoryWidget(QWidget* parent, int textScale)
     // A drag then costs what it changes, not what it covers; every entry is
     // marked before anything shows or copies it.
     history.setDeferredWholeSelection(true);
+    // Inherited from the parent or the application; changes come as events.
+    history.setMirrored(isRightToLeft());
 
     menu = new CusShadowMenu(this);
     menu->setWindowModality(Qt::WindowModal);
@@ -1003,6 +1005,15 @@ void LumBubbleHistoryWidget::leaveEvent(QEvent* e)
     // would tell the host otherwise.
     leaveHoveredLink();
     QWidget::leaveEvent(e);
+}
+
+void LumBubbleHistoryWidget::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::LayoutDirectionChange) {
+        history.setMirrored(isRightToLeft());
+        update();
+    }
+    QWidget::changeEvent(e);
 }
 
 void LumBubbleHistoryWidget::processClickedLink(std::unique_ptr<LumBubbleLink>& link)
