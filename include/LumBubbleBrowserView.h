@@ -90,6 +90,10 @@ public:
     bool findNext();
     bool findPrevious();
     void clearFind();
+    // As the history widget's: how many matches the last findText() marked,
+    // and the current one's place among them (oldest first; -1 for none).
+    int findMatchCount() const;
+    int currentFindIndex() const;
     // As LumBubbleHistoryWidget::setAvatarRecheckInterval (every history of
     // the process).
     static void setAvatarRecheckInterval(int milliseconds);

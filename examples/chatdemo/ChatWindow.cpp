@@ -54,6 +54,12 @@ QMainWindow { background: #f4f5f7; }
 #header QLabel#scaleLabel { color: #5c6370; font-size: 12px; }
 #header QSpinBox { font-size: 12px; }
 #composer { background: #ffffff; border-top: 1px solid #e3e6eb; }
+#findBar { background: #ffffff; border-bottom: 1px solid #e3e6eb; }
+#findBar QLineEdit { border: 1px solid #d5d9e0; border-radius: 14px; padding: 5px 12px; font-size: 13px;
+                     background: #f7f8fa; color: #1f2329; }
+#findBar QLabel { color: #5c6370; font-size: 12px; }
+#findBar QToolButton { color: #2f6fed; background: transparent; border: 1px solid #d5dcea;
+                       border-radius: 12px; padding: 3px 10px; font-size: 12px; }
 #composer QLineEdit#messageInput { border: 1px solid #d5d9e0; border-radius: 18px; padding: 8px 16px; font-size: 14px;
                       background: #f7f8fa; color: #1f2329; }
 #composer QLineEdit#messageInput:focus { border-color: #2f6fed; background: #ffffff; }
@@ -84,6 +90,12 @@ QMainWindow { background: #17191d; }
 #header QLabel#scaleLabel { color: #a3aab5; font-size: 12px; }
 #header QSpinBox { font-size: 12px; }
 #composer { background: #1f2227; border-top: 1px solid #2c3036; }
+#findBar { background: #1f2227; border-bottom: 1px solid #2c3036; }
+#findBar QLineEdit { border: 1px solid #3a3f47; border-radius: 14px; padding: 5px 12px; font-size: 13px;
+                     background: #25282e; color: #e6e8eb; }
+#findBar QLabel { color: #a3aab5; font-size: 12px; }
+#findBar QToolButton { color: #8ab4f8; background: transparent; border: 1px solid #3a4150;
+                       border-radius: 12px; padding: 3px 10px; font-size: 12px; }
 #composer QLineEdit#messageInput { border: 1px solid #3a3f47; border-radius: 18px; padding: 8px 16px; font-size: 14px;
                       background: #25282e; color: #e6e8eb; }
 #composer QLineEdit#messageInput:focus { border-color: #4c8dff; background: #2a2e35; }
@@ -152,6 +164,7 @@ ChatWindow::ChatWindow(const DemoAssets& assets, bool dark, const QString& theme
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(makeHeader());
+    column->addWidget(makeFindBar());
     column->addWidget(view, 1);
     column->addWidget(makeComposer());
     setCentralWidget(central);
@@ -241,6 +254,99 @@ QWidget* ChatWindow::makeHeader()
     row->addWidget(scaleLabel);
     row->addWidget(textScale);
     return header;
+}
+
+QWidget* ChatWindow::makeFindBar()
+{
+    findBar = new QWidget;
+    findBar->setObjectName(QStringLiteral("findBar"));
+    findBar->setAttribute(Qt::WA_StyledBackground);
+    findBar->setVisible(false);
+
+    findInput = new QLineEdit;
+    findInput->setPlaceholderText(tr("Find in the conversation"));
+    findInput->setClearButtonEnabled(true);
+    findCount = new QLabel;
+    auto* older = new QToolButton;
+    older->setText(tr("\u2191 Older"));
+    older->setToolTip(tr("The match before (Enter)"));
+    auto* newer = new QToolButton;
+    newer->setText(tr("\u2193 Newer"));
+    newer->setToolTip(tr("The match after (Shift+Enter)"));
+    auto* close = new QToolButton;
+    close->setText(tr("Done"));
+    close->setToolTip(tr("Close the find bar (Escape)"));
+
+    connect(findInput, &QLineEdit::textChanged, this, [this](const QString& text) {
+        view->findText(text);
+        showFindCount();
+    });
+    // Enter walks back through the conversation, Shift+Enter forward.
+    connect(findInput, &QLineEdit::returnPressed, this, [this] {
+        if (QApplication::keyboardModifiers() & Qt::ShiftModifier)
+            view->findNext();
+        else
+            view->findPrevious();
+        showFindCount();
+    });
+    connect(older, &QToolButton::clicked, this, [this] {
+        view->findPrevious();
+        showFindCount();
+    });
+    connect(newer, &QToolButton::clicked, this, [this] {
+        view->findNext();
+        showFindCount();
+    });
+    connect(close, &QToolButton::clicked, this, &ChatWindow::closeFind);
+    auto* escape = new QAction(findBar);
+    escape->setShortcut(QKeySequence(Qt::Key_Escape));
+    escape->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    findBar->addAction(escape);
+    connect(escape, &QAction::triggered, this, &ChatWindow::closeFind);
+
+    auto* findAction = new QAction(tr("Find"), this);
+    findAction->setShortcut(QKeySequence::Find);
+    addAction(findAction);
+    connect(findAction, &QAction::triggered, this, [this] {
+        findBar->setVisible(true);
+        findInput->setFocus();
+        findInput->selectAll();
+    });
+
+    auto* row = new QHBoxLayout(findBar);
+    row->setContentsMargins(16, 6, 16, 6);
+    row->setSpacing(8);
+    row->addWidget(findInput, 1);
+    row->addWidget(findCount);
+    row->addWidget(older);
+    row->addWidget(newer);
+    row->addWidget(close);
+    return findBar;
+}
+
+void ChatWindow::find(const QString& text)
+{
+    findBar->setVisible(true);
+    findInput->setText(text);
+    QApplication::processEvents();
+}
+
+void ChatWindow::showFindCount()
+{
+    const int count = view->findMatchCount();
+    if (findInput->text().isEmpty())
+        findCount->clear();
+    else if (count == 0)
+        findCount->setText(tr("No matches"));
+    else
+        findCount->setText(tr("%1 of %2").arg(view->currentFindIndex() + 1).arg(count));
+}
+
+void ChatWindow::closeFind()
+{
+    view->clearFind();
+    findBar->setVisible(false);
+    input->setFocus();
 }
 
 QWidget* ChatWindow::makeComposer()

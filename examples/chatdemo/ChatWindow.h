@@ -28,10 +28,16 @@ public:
 
     // Lets layout and painting settle and shows the newest message.
     void settleAtBottom();
+    // Opens the find bar with `text`, as typing it there would.
+    void find(const QString& text);
 
 private:
     QWidget* makeHeader();
     QWidget* makeComposer();
+    // The find bar under the header: Ctrl+F shows it, Escape closes it.
+    QWidget* makeFindBar();
+    void showFindCount();
+    void closeFind();
 
     void send();
     void reply();
@@ -57,6 +63,9 @@ private:
     QLineEdit* input = nullptr;
     QPushButton* sendButton = nullptr;
     QPushButton* jumpButton = nullptr;
+    QWidget* findBar = nullptr;
+    QLineEdit* findInput = nullptr;
+    QLabel* findCount = nullptr;
     QSpinBox* textScale = nullptr;
     QAction* loadEarlierAction = nullptr;
     QAction* darkAction = nullptr;

@@ -1,10 +1,12 @@
 // A chat window that shows what lumbubble looks like inside a host.
 //
-//   lumbubble-chatdemo [--builtin-theme light|dark] [--theme FILE.json] [--screenshot FILE.png]
+//   lumbubble-chatdemo [--builtin-theme light|dark] [--theme FILE.json] [--find TEXT]
+//                      [--screenshot FILE.png]
 //
 // --builtin-theme starts in one of the reference host's built-in themes
 // (light by default; the header's menu and Ctrl+Shift+D switch while the
-// window is open); --theme loads style values over it; --screenshot renders
+// window is open); --theme loads style values over it; --find opens the find
+// bar with TEXT (Ctrl+F does while the window is open); --screenshot renders
 // the window into a PNG file and exits.
 
 #include "ChatWindow.h"
@@ -46,7 +48,10 @@ int main(int argc, char** argv)
     const QCommandLineOption builtinOption(QStringLiteral("builtin-theme"),
                                            QStringLiteral("Start in a built-in theme: light (the default) or dark."),
                                            QStringLiteral("NAME"), QStringLiteral("light"));
+    const QCommandLineOption findOption(QStringLiteral("find"), QStringLiteral("Open the find bar with TEXT."),
+                                        QStringLiteral("TEXT"));
     parser.addOption(builtinOption);
+    parser.addOption(findOption);
     parser.addOption(themeOption);
     parser.addOption(screenshotOption);
     parser.process(app);
@@ -77,6 +82,8 @@ int main(int argc, char** argv)
     window.resize(WindowWidth, WindowHeight);
     window.show();
     window.settleAtBottom();
+    if (parser.isSet(findOption))
+        window.find(parser.value(findOption));
 
     if (parser.isSet(screenshotOption)) {
         const QString path = parser.value(screenshotOption);

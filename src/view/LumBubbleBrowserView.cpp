@@ -559,6 +559,16 @@ void LumBubbleBrowserView::clearFind()
     historyWidget->clearFind();
 }
 
+int LumBubbleBrowserView::findMatchCount() const
+{
+    return historyWidget->findMatchCount();
+}
+
+int LumBubbleBrowserView::currentFindIndex() const
+{
+    return historyWidget->currentFindIndex();
+}
+
 void LumBubbleBrowserView::scrollToCurrentFind()
 {
     if (historyWidget->currentFindIndex() < 0)
