@@ -89,11 +89,11 @@ void SampleConversation::insertRichText(const QString& text)
         view->insertTextBlock(text.mid(done), false);
 }
 
-void SampleConversation::message(Person who, const QString& text, bool append)
+void SampleConversation::message(Person who, const QString& text, bool append, const QString& time)
 {
     view->beginMessage(&people[who]);
     insertRichText(text);
-    view->endMessage(QString(), append);
+    view->endMessage(time, append);
     noteListed(who);
 }
 
@@ -170,18 +170,20 @@ void SampleConversation::buildToday()
     view->insertEventMsg(QStringLiteral("Today"), true);
     message(Jonas, QStringLiteral("Morning! The release notes draft is here:\n"
                                   "https://wiki.example.com/releases/2.4\n"
-                                  "Please add anything I missed."));
+                                  "Please add anything I missed."),
+            true, QStringLiteral("09:12"));
     cardMessage(Mara, QStringLiteral("Slides for the 14:00 review, if you want a head start:"), makeFileCard());
     view->insertHintMsg(QStringLiteral("Jonas Berg pinned the release notes"), true);
     systemInfo(Data::MessageInfo::SystemInfoMessageInfo::Warning,
                QStringLiteral("Li Wei's app is two versions behind and may not show cards. "),
                QStringLiteral("Send update link"), QStringLiteral("update:li"));
     view->insertControlMsg(makeCallCard(), people[Jonas], QStringLiteral("11:48"), true);
-    message(Jonas, QStringLiteral("Thanks for the call! We ship after lunch :star:"));
+    message(Jonas, QStringLiteral("Thanks for the call! We ship after lunch :star:"), true, QStringLiteral("11:52"));
     systemInfo(Data::MessageInfo::SystemInfoMessageInfo::Error,
                QStringLiteral("A message to Li Wei could not be delivered. "), QStringLiteral("Retry"),
                QStringLiteral("retry:li"));
-    message(Self, QStringLiteral("Retried, Li is back online :D\nAgenda: https://meet.example.com/review"));
+    message(Self, QStringLiteral("Retried, Li is back online :D\nAgenda: https://meet.example.com/review"), true,
+            QStringLiteral("12:03"));
     bigEmoji(Li, QStringLiteral("party"));
 }
 

@@ -56,7 +56,8 @@ public:
 private:
     enum Person { Self, Mara, Jonas, Li, Rafael, PersonCount };
 
-    void message(Person who, const QString& text, bool append = true);
+    // `time` is shown under the bubble where the style shows times.
+    void message(Person who, const QString& text, bool append = true, const QString& time = QString());
     void pictureMessage(Person who, const QString& text, const QString& picture, bool append = true);
     void cardMessage(Person who, const QString& text, CardControl* card, bool append = true);
     void bigEmoji(Person who, const QString& emoji, bool append = true);
