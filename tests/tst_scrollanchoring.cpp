@@ -200,6 +200,14 @@ QString pictureFile(const QTemporaryDir& dir, int width, int height)
                                      lumtest::blackPng(quint32(width), quint32(height)));
 }
 
+// A control message for the host's `control`, at the end or at the top.
+void addControlMessage(LumBubbleBrowserView& view, TestControl& control, bool append)
+{
+    LumBubbleInfo info;
+    info.hideAvatar = true;
+    view.insertControlMsg(&control, info, QStringLiteral("10:43"), append);
+}
+
 } // namespace
 
 class tst_ScrollAnchoring : public QObject {
@@ -807,9 +815,7 @@ void tst_ScrollAnchoring::controlGrowingAboveKeepsTopEntry()
     const auto control = std::make_unique<TestControl>(QSizeF(100, 40));
     auto view = rowView();
     QVERIFY(view);
-    LumBubbleInfo info;
-    info.hideAvatar = true;
-    view->insertControlMsg(control.get(), info, QStringLiteral("10:43"), false);
+    addControlMessage(*view, *control, false);
     settle();
     scrollTo(*view, 0.5);
     const TopEntry before = topEntry(*view);
@@ -839,9 +845,7 @@ void tst_ScrollAnchoring::controlGrowingAtBottomStaysAtBottom()
     const auto control = std::make_unique<TestControl>(QSizeF(100, 40));
     auto view = rowView();
     QVERIFY(view);
-    LumBubbleInfo info;
-    info.hideAvatar = true;
-    view->insertControlMsg(control.get(), info, QStringLiteral("10:43"), true);
+    addControlMessage(*view, *control, true);
     settle();
     QVERIFY(atBottom(*view));
     const int maximum = barOf(*view)->maximum();
@@ -871,9 +875,7 @@ void tst_ScrollAnchoring::heightChangedInAPaintIsAnswered()
     options.anchoring = anchoring;
     auto view = shownView(options);
     QVERIFY(view);
-    LumBubbleInfo info;
-    info.hideAvatar = true;
-    view->insertControlMsg(control.get(), info, QStringLiteral("10:43"), false);
+    addControlMessage(*view, *control, false);
     settle();
     scrollTo(*view, 0.5);
     const TopEntry before = topEntry(*view);
@@ -1073,9 +1075,7 @@ void tst_ScrollAnchoring::atBottomChangedNotForPassingStates()
     options.anchoring = false;
     auto view = shownView(options);
     QVERIFY(view);
-    LumBubbleInfo info;
-    info.hideAvatar = true;
-    view->insertControlMsg(control.get(), info, QStringLiteral("10:43"), true);
+    addControlMessage(*view, *control, true);
     view->scrollToBottom();
     settle();
     QSignalSpy spy(view.get(), &LumBubbleBrowserView::atBottomChanged);
