@@ -5,6 +5,7 @@
 // values; what is shown is the file scaled straight to that size; selection,
 // hit testing, copying and the history's heights agree with the new sizes.
 
+#include "ChatSizeFixtures.h"
 #include "ILumBubbleBlock.h"
 #include "ImageFixtures.h"
 #include "LumBubbleEmojiBlock.h"
@@ -32,6 +33,8 @@
 #include <algorithm>
 
 namespace ms = lumtest::messagestyle;
+using lumtest::fileTag;
+using lumtest::senderInfo;
 
 namespace {
 
@@ -43,17 +46,6 @@ const QColor TimeColour(0, 150, 0);
 constexpr int LayoutWidth = 500;
 // Far outside any item of these tests.
 constexpr int FarAway = 100000;
-
-LumBubbleInfo senderInfo(bool isSelf, bool hasBubble = true)
-{
-    LumBubbleInfo info;
-    info.isSelf = isSelf;
-    info.hasBubble = hasBubble;
-    info.userId = isSelf ? 1 : 2;
-    info.name = QStringLiteral("Ada");
-    info.copyHeader = QStringLiteral("Ada:");
-    return info;
-}
 
 int fontKind(bool isSelf)
 {
@@ -92,12 +84,6 @@ QString copied(LumBubbleHistory& history)
     history.selectRange(QPoint(0, 0), QPoint(LayoutWidth, FarAway), rects);
     std::unique_ptr<QMimeData> mime(history.selectedMimeData());
     return mime->text();
-}
-
-QString fileTag()
-{
-    return QString::fromLatin1(QTest::currentDataTag())
-        .replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("_"));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // width alone gives them, and the time a message is ended with changes
 // nothing, neither heights nor pixels.
 
+#include "ChatSizeFixtures.h"
 #include "ILumBubbleBlock.h"
 #include "ImageFixtures.h"
 #include "KeptImageBlock.h"
@@ -23,28 +24,13 @@
 #include <algorithm>
 
 namespace ms = lumtest::messagestyle;
+using lumtest::fileTag;
+using lumtest::senderInfo;
 
 namespace {
 
 const QColor Paper(Qt::white);
 constexpr int LayoutWidth = 500;
-
-LumBubbleInfo senderInfo(bool isSelf, bool hasBubble = true)
-{
-    LumBubbleInfo info;
-    info.isSelf = isSelf;
-    info.hasBubble = hasBubble;
-    info.userId = isSelf ? 1 : 2;
-    info.name = QStringLiteral("Ada");
-    info.copyHeader = QStringLiteral("Ada:");
-    return info;
-}
-
-QString fileTag()
-{
-    return QString::fromLatin1(QTest::currentDataTag())
-        .replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("_"));
-}
 
 } // namespace
 
