@@ -5,20 +5,19 @@
 // scroll range, the same pixels at every scroll position, the same copy.
 // Without the connection a shown view keeps the look it read.
 
+#include "ImageFixtures.h"
 #include "LumBubbleBrowserView.h"
 #include "LumBubbleHistoryWidget.h"
 #include "LumBubbleInfo.h"
 #include "LumBubbleLayoutRetention.h"
 #include "LumHostStyle.h"
 #include "TestArtefacts.h"
+#include "MouseEvents.h"
 #include "TestControl.h"
+#include "ViewObservation.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QFile>
 #include <QImage>
-#include <QMimeData>
-#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -27,6 +26,7 @@
 #include <memory>
 
 using lumtest::TestControl;
+using lumtest::ViewObservation;
 
 namespace {
 
@@ -40,19 +40,6 @@ void settle()
 {
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
-}
-
-void mouse(QWidget* w, QEvent::Type type, const QPoint& p, Qt::MouseButtons buttons)
-{
-    QMouseEvent e(type, p, w->mapToGlobal(p), Qt::LeftButton, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
-bool writeImage(const QString& path, const QSize& size, const QColor& colour)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(colour);
-    return image.save(path, "PNG");
 }
 
 // A theme that changes geometry as well as colours: fonts, margins, bands,
@@ -157,46 +144,13 @@ void selectEverything(LumBubbleBrowserView& v)
     QWidget* history = v.widget();
     const QPoint from(1, 1);
     const QPoint to(history->width() - 2, history->height() - 2);
-    mouse(history, QEvent::MouseButtonPress, from, Qt::LeftButton);
-    mouse(history, QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
-    mouse(history, QEvent::MouseMove, to, Qt::LeftButton);
-    mouse(history, QEvent::MouseButtonRelease, to, Qt::NoButton);
+    lumtest::dragThroughMiddle(history, from, to);
     settle();
 }
 
-struct Observation {
-    int contentHeight = 0;
-    int scrollMaximum = 0;
-    std::vector<QImage> frames;
-    QString text;
-};
-
-Observation observe(LumBubbleBrowserView& v)
+ViewObservation observe(LumBubbleBrowserView& v)
 {
-    Observation o;
-    settle();
-    o.contentHeight = v.getContentHeight();
-    QScrollBar* bar = v.verticalScrollBar();
-    o.scrollMaximum = bar->maximum();
-    for (int i = 0; i <= ScrollSteps; ++i) {
-        bar->setValue(bar->maximum() * i / ScrollSteps);
-        settle();
-        o.frames.push_back(v.viewport()->grab().toImage());
-    }
-    v.copySelected();
-    if (const QMimeData* mime = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard))
-        o.text = mime->text();
-    return o;
-}
-
-// The first scroll position whose frames differ, or -1.
-int firstDifference(const Observation& a, const Observation& b)
-{
-    for (size_t i = 0; i < a.frames.size() && i < b.frames.size(); ++i) {
-        if (a.frames[i] != b.frames[i])
-            return int(i);
-    }
-    return a.frames.size() == b.frames.size() ? -1 : int(std::min(a.frames.size(), b.frames.size()));
+    return ViewObservation::of(v, ScrollSteps);
 }
 
 } // namespace
@@ -215,6 +169,10 @@ private Q_SLOTS:
     void withoutReloadAShownViewKeepsItsLook();
 
 private:
+    // Shows `v` at the view size, then gives it the conversation; false if
+    // it was never exposed.
+    bool showConversation(LumBubbleBrowserView& v, Controls& controls);
+
     QTemporaryDir dir;
     QString avatar;
     QString emoji;
@@ -228,11 +186,21 @@ void tst_ThemeSwitch::initTestCase()
     avatar = dir.filePath(QStringLiteral("avatar.png"));
     emoji = dir.filePath(QStringLiteral("emoji.png"));
     roomy = dir.filePath(QStringLiteral("roomy.json"));
-    QVERIFY(writeImage(avatar, QSize(48, 48), QColor("#5b8de0")));
-    QVERIFY(writeImage(emoji, QSize(18, 18), QColor("#ffc83d")));
+    QVERIFY(lumtest::writeFilledPng(avatar, QSize(48, 48), QColor("#5b8de0")));
+    QVERIFY(lumtest::writeFilledPng(emoji, QSize(18, 18), QColor("#ffc83d")));
     QFile file(roomy);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(RoomyTheme);
+}
+
+bool tst_ThemeSwitch::showConversation(LumBubbleBrowserView& v, Controls& controls)
+{
+    v.resize(ViewSize);
+    v.show();
+    if (!QTest::qWaitForWindowExposed(&v))
+        return false;
+    converse(v, controls, avatar, emoji);
+    return true;
 }
 
 void tst_ThemeSwitch::init()
@@ -280,27 +248,21 @@ void tst_ThemeSwitch::switchedViewEqualsFreshOne()
     Controls switchedControls;
     LumBubbleBrowserView switched;
     switched.setIncrementalRelayout(incremental);
-    switched.resize(ViewSize);
-    switched.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&switched));
-    converse(switched, switchedControls, avatar, emoji);
+    QVERIFY(showConversation(switched, switchedControls));
     settle();
     selectEverything(switched);
-    const Observation before = observe(switched);
+    const ViewObservation before = observe(switched);
 
     applyTheme(to, roomy);
-    const Observation after = observe(switched);
+    const ViewObservation after = observe(switched);
 
     Controls freshControls;
     LumBubbleBrowserView fresh;
     fresh.setIncrementalRelayout(incremental);
-    fresh.resize(ViewSize);
-    fresh.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&fresh));
-    converse(fresh, freshControls, avatar, emoji);
+    QVERIFY(showConversation(fresh, freshControls));
     settle();
     selectEverything(fresh);
-    const Observation expected = observe(fresh);
+    const ViewObservation expected = observe(fresh);
 
     // For people to look at: the switched view, selected, at its top.
     after.frames.front().save(lumtest::artefactPath(
@@ -308,7 +270,7 @@ void tst_ThemeSwitch::switchedViewEqualsFreshOne()
 
     QCOMPARE(after.contentHeight, expected.contentHeight);
     QCOMPARE(after.scrollMaximum, expected.scrollMaximum);
-    const int differs = firstDifference(after, expected);
+    const int differs = ViewObservation::firstDifference(after, expected);
     if (differs >= 0) {
         after.frames[size_t(differs)].save(lumtest::artefactPath(QStringLiteral("themeswitch-switched.png")));
         expected.frames[size_t(differs)].save(lumtest::artefactPath(QStringLiteral("themeswitch-fresh.png")));
@@ -324,10 +286,7 @@ void tst_ThemeSwitch::switchRepaintsAndKeepsTheBottom()
 {
     Controls controls;
     LumBubbleBrowserView view;
-    view.resize(ViewSize);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    converse(view, controls, avatar, emoji);
+    QVERIFY(showConversation(view, controls));
     view.scrollToBottom();
     settle();
     QVERIFY(view.isScrollInBottom(0));
@@ -385,17 +344,14 @@ void tst_ThemeSwitch::withoutReloadAShownViewKeepsItsLook()
     disconnect(following);
     Controls controls;
     LumBubbleBrowserView view;
-    view.resize(ViewSize);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    converse(view, controls, avatar, emoji);
-    const Observation before = observe(view);
+    QVERIFY(showConversation(view, controls));
+    const ViewObservation before = observe(view);
 
     applyTheme(QStringLiteral("dark"), roomy);
     view.widget()->update();
-    const Observation after = observe(view);
+    const ViewObservation after = observe(view);
     QCOMPARE(after.contentHeight, before.contentHeight);
-    QCOMPARE(firstDifference(after, before), -1);
+    QCOMPARE(ViewObservation::firstDifference(after, before), -1);
 }
 
 QTEST_MAIN(tst_ThemeSwitch)
