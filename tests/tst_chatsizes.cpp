@@ -5,7 +5,6 @@
 // values; what is shown is the file scaled straight to that size; selection,
 // hit testing, copying and the history's heights agree with the new sizes.
 
-#include "ChatSizeFixtures.h"
 #include "ILumBubbleBlock.h"
 #include "ImageFixtures.h"
 #include "LumBubbleEmojiBlock.h"
@@ -21,6 +20,8 @@
 #include "LumHostStyle.h"
 #include "MessageTestStyle.h"
 #include "MessageText.h"
+#include "RowFileTag.h"
+#include "SenderInfo.h"
 #include "SizedContent.h"
 #include "TestArtefacts.h"
 

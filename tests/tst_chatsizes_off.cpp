@@ -3,7 +3,6 @@
 // width alone gives them, and the time a message is ended with changes
 // nothing, neither heights nor pixels.
 
-#include "ChatSizeFixtures.h"
 #include "ILumBubbleBlock.h"
 #include "ImageFixtures.h"
 #include "KeptImageBlock.h"
@@ -16,6 +15,8 @@
 #include "LumHostStyle.h"
 #include "MessageTestStyle.h"
 #include "MessageText.h"
+#include "RowFileTag.h"
+#include "SenderInfo.h"
 #include "SizedContent.h"
 
 #include <QTemporaryDir>

@@ -11,6 +11,7 @@
 #include "LumBubbleInfo.h"
 #include "LumBubbleLayoutRetention.h"
 #include "MouseEvents.h"
+#include "SenderInfo.h"
 #include "TestControl.h"
 #include "ViewObservation.h"
 
@@ -23,6 +24,7 @@
 #include <functional>
 #include <memory>
 
+using lumtest::person;
 using lumtest::TestControl;
 using lumtest::ViewObservation;
 
@@ -55,18 +57,6 @@ struct Controls {
         return out;
     }
 };
-
-LumBubbleInfo person(quint64 id, bool self, const QString& avatar)
-{
-    LumBubbleInfo info;
-    info.userId = id;
-    info.isSelf = self;
-    info.hasBubble = true;
-    info.name = QStringLiteral("Person %1").arg(id);
-    info.avatarPath = avatar;
-    info.copyHeader = QStringLiteral("Person %1:").arg(id);
-    return info;
-}
 
 // The conversation both views end with; `between` runs between calls.
 void converse(LumBubbleBrowserView& v, Controls& controls, const QString& avatar, const QString& emoji, int count,

@@ -13,6 +13,7 @@
 #include "LumHostStyle.h"
 #include "TestArtefacts.h"
 #include "MouseEvents.h"
+#include "SenderInfo.h"
 #include "TestControl.h"
 #include "ViewObservation.h"
 
@@ -25,6 +26,7 @@
 
 #include <memory>
 
+using lumtest::person;
 using lumtest::TestControl;
 using lumtest::ViewObservation;
 
@@ -73,17 +75,6 @@ void applyTheme(const QString& name, const QString& roomyFile)
     } else {
         QVERIFY(lumhost::loadBuiltinTheme(name));
     }
-}
-
-LumBubbleInfo person(quint64 id, bool self, const QString& avatar)
-{
-    LumBubbleInfo info;
-    info.userId = id;
-    info.isSelf = self;
-    info.name = QStringLiteral("Person %1").arg(id);
-    info.avatarPath = avatar;
-    info.copyHeader = QStringLiteral("Person %1:").arg(id);
-    return info;
 }
 
 struct Controls {
@@ -244,13 +235,20 @@ void tst_ThemeSwitch::switchedViewEqualsFreshOne()
     QFETCH(int, capacity);
     LumBubbleLayoutRetention::setCapacity(capacity);
 
+    // Both views alike: the conversation shown, then all of it selected.
+    const auto showSelected = [&](LumBubbleBrowserView& v, Controls& controls) {
+        v.setIncrementalRelayout(incremental);
+        if (!showConversation(v, controls))
+            return false;
+        settle();
+        selectEverything(v);
+        return true;
+    };
+
     applyTheme(from, roomy);
     Controls switchedControls;
     LumBubbleBrowserView switched;
-    switched.setIncrementalRelayout(incremental);
-    QVERIFY(showConversation(switched, switchedControls));
-    settle();
-    selectEverything(switched);
+    QVERIFY(showSelected(switched, switchedControls));
     const ViewObservation before = observe(switched);
 
     applyTheme(to, roomy);
@@ -258,10 +256,7 @@ void tst_ThemeSwitch::switchedViewEqualsFreshOne()
 
     Controls freshControls;
     LumBubbleBrowserView fresh;
-    fresh.setIncrementalRelayout(incremental);
-    QVERIFY(showConversation(fresh, freshControls));
-    settle();
-    selectEverything(fresh);
+    QVERIFY(showSelected(fresh, freshControls));
     const ViewObservation expected = observe(fresh);
 
     // For people to look at: the switched view, selected, at its top.

@@ -1,6 +1,5 @@
 #pragma once
-// What the tests of chat-fitting sizes, on and off, build their messages
-// and files from.
+// Sender records the tests build their messages with.
 
 #include "LumBubbleInfo.h"
 
@@ -12,8 +11,8 @@ namespace lumtest {
 // header.
 LumBubbleInfo senderInfo(bool isSelf, bool hasBubble = true);
 
-// The current data row's tag made fit for a file name: every run of
-// characters other than lower-case letters and digits becomes "_".
-QString fileTag();
+// "Person <id>" with the avatar at `avatarPath`, in a bubble, with a copy
+// header of the same name.
+LumBubbleInfo person(quint64 id, bool self, const QString& avatarPath);
 
 } // namespace lumtest
