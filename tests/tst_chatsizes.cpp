@@ -20,6 +20,8 @@
 #include "LumHostStyle.h"
 #include "MessageTestStyle.h"
 #include "MessageText.h"
+#include "RowFileTag.h"
+#include "SenderInfo.h"
 #include "SizedContent.h"
 #include "TestArtefacts.h"
 
@@ -32,6 +34,8 @@
 #include <algorithm>
 
 namespace ms = lumtest::messagestyle;
+using lumtest::fileTag;
+using lumtest::senderInfo;
 
 namespace {
 
@@ -43,17 +47,6 @@ const QColor TimeColour(0, 150, 0);
 constexpr int LayoutWidth = 500;
 // Far outside any item of these tests.
 constexpr int FarAway = 100000;
-
-LumBubbleInfo senderInfo(bool isSelf, bool hasBubble = true)
-{
-    LumBubbleInfo info;
-    info.isSelf = isSelf;
-    info.hasBubble = hasBubble;
-    info.userId = isSelf ? 1 : 2;
-    info.name = QStringLiteral("Ada");
-    info.copyHeader = QStringLiteral("Ada:");
-    return info;
-}
 
 int fontKind(bool isSelf)
 {
@@ -92,12 +85,6 @@ QString copied(LumBubbleHistory& history)
     history.selectRange(QPoint(0, 0), QPoint(LayoutWidth, FarAway), rects);
     std::unique_ptr<QMimeData> mime(history.selectedMimeData());
     return mime->text();
-}
-
-QString fileTag()
-{
-    return QString::fromLatin1(QTest::currentDataTag())
-        .replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("_"));
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 #include "LumHostStyle.h"
 #include "MessageTestStyle.h"
 #include "MessageText.h"
+#include "RowFileTag.h"
+#include "SenderInfo.h"
 #include "SizedContent.h"
 
 #include <QTemporaryDir>
@@ -23,28 +25,13 @@
 #include <algorithm>
 
 namespace ms = lumtest::messagestyle;
+using lumtest::fileTag;
+using lumtest::senderInfo;
 
 namespace {
 
 const QColor Paper(Qt::white);
 constexpr int LayoutWidth = 500;
-
-LumBubbleInfo senderInfo(bool isSelf, bool hasBubble = true)
-{
-    LumBubbleInfo info;
-    info.isSelf = isSelf;
-    info.hasBubble = hasBubble;
-    info.userId = isSelf ? 1 : 2;
-    info.name = QStringLiteral("Ada");
-    info.copyHeader = QStringLiteral("Ada:");
-    return info;
-}
-
-QString fileTag()
-{
-    return QString::fromLatin1(QTest::currentDataTag())
-        .replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("_"));
-}
 
 } // namespace
 

@@ -5,17 +5,17 @@
 // scroll range, the same pixels at every scroll position, the same embedded
 // widgets and the same copy on the clipboard.
 
+#include "ImageFixtures.h"
 #include "LumBubbleBrowserView.h"
 #include "LumBubbleHistoryWidget.h"
 #include "LumBubbleInfo.h"
 #include "LumBubbleLayoutRetention.h"
+#include "MouseEvents.h"
+#include "SenderInfo.h"
 #include "TestControl.h"
+#include "ViewObservation.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QImage>
-#include <QMimeData>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -24,40 +24,22 @@
 #include <functional>
 #include <memory>
 
+using lumtest::person;
 using lumtest::TestControl;
+using lumtest::ViewObservation;
 
 namespace {
 
 const QSize FinalSize(520, 360);
 const QSize WorkSizes[] = {QSize(700, 300), QSize(330, 420), QSize(520, 360), QSize(260, 260), QSize(900, 500)};
 constexpr int LargeCapacity = 100000;
+// Scroll positions past the top at which both views are held side by side.
+constexpr int ObservedSteps = 7;
 
 void settle()
 {
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
-}
-
-void mouse(QWidget* w, QEvent::Type type, const QPoint& p, Qt::MouseButtons buttons)
-{
-    QMouseEvent e(type, p, w->mapToGlobal(p), Qt::LeftButton, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
-// A drag from a to b over the history widget, in its coordinates.
-void drag(QWidget* history, const QPoint& a, const QPoint& b)
-{
-    mouse(history, QEvent::MouseButtonPress, a, Qt::LeftButton);
-    mouse(history, QEvent::MouseMove, (a + b) / 2, Qt::LeftButton);
-    mouse(history, QEvent::MouseMove, b, Qt::LeftButton);
-    mouse(history, QEvent::MouseButtonRelease, b, Qt::NoButton);
-}
-
-bool writeImage(const QString& path, const QSize& size, const QColor& colour)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(colour);
-    return image.save(path, "PNG");
 }
 
 struct Controls {
@@ -75,18 +57,6 @@ struct Controls {
         return out;
     }
 };
-
-LumBubbleInfo person(quint64 id, bool self, const QString& avatar)
-{
-    LumBubbleInfo info;
-    info.userId = id;
-    info.isSelf = self;
-    info.hasBubble = true;
-    info.name = QStringLiteral("Person %1").arg(id);
-    info.avatarPath = avatar;
-    info.copyHeader = QStringLiteral("Person %1:").arg(id);
-    return info;
-}
 
 // The conversation both views end with; `between` runs between calls.
 void converse(LumBubbleBrowserView& v, Controls& controls, const QString& avatar, const QString& emoji, int count,
@@ -151,40 +121,15 @@ void finalSelection(LumBubbleBrowserView& v)
     settle();
     QWidget* history = v.widget();
     const int top = bar->value();
-    drag(history, QPoint(FinalSize.width() - 40, top + 30), QPoint(60, top + FinalSize.height() - 40));
+    lumtest::dragThroughMiddle(history, QPoint(FinalSize.width() - 40, top + 30),
+                               QPoint(60, top + FinalSize.height() - 40));
     settle();
 }
 
-struct Observation {
-    int contentHeight = 0;
-    int scrollMaximum = 0;
-    std::vector<QImage> frames;
-    QStringList controlStates;
-    QString text;
-    QString html;
-};
-
-Observation observe(LumBubbleBrowserView& v, Controls& controls)
+// Each view, with its controls' places, at every scroll position.
+ViewObservation observe(LumBubbleBrowserView& v, Controls& controls)
 {
-    Observation o;
-    settle();
-    o.contentHeight = v.getContentHeight();
-    QScrollBar* bar = v.verticalScrollBar();
-    o.scrollMaximum = bar->maximum();
-    const int steps = 7;
-    for (int i = 0; i <= steps; ++i) {
-        bar->setValue(bar->maximum() * i / steps);
-        settle();
-        o.frames.push_back(v.viewport()->grab().toImage());
-        o.controlStates << controls.states();
-    }
-    v.copySelected();
-    const QMimeData* mime = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
-    if (mime) {
-        o.text = mime->text();
-        o.html = mime->html();
-    }
-    return o;
+    return ViewObservation::of(v, ObservedSteps, [&controls] { return controls.states(); });
 }
 
 } // namespace
@@ -209,8 +154,8 @@ void tst_EquivalenceView::initTestCase()
     QVERIFY(dir.isValid());
     avatar = dir.filePath(QStringLiteral("avatar.png"));
     emoji = dir.filePath(QStringLiteral("emoji.png"));
-    QVERIFY(writeImage(avatar, QSize(48, 48), QColor("#5b8de0")));
-    QVERIFY(writeImage(emoji, QSize(18, 18), QColor("#ffc83d")));
+    QVERIFY(lumtest::writeFilledPng(avatar, QSize(48, 48), QColor("#5b8de0")));
+    QVERIFY(lumtest::writeFilledPng(emoji, QSize(18, 18), QColor("#ffc83d")));
 }
 
 void tst_EquivalenceView::cleanup()
@@ -249,7 +194,8 @@ void tst_EquivalenceView::workedViewEqualsFreshOne()
         worked.viewport()->repaint();
         if (i % 4 == 1) {
             QWidget* history = worked.widget();
-            drag(history, QPoint(20, bar->value() + 10), QPoint(history->width() - 20, bar->value() + 150));
+            lumtest::dragThroughMiddle(history, QPoint(20, bar->value() + 10),
+                                       QPoint(history->width() - 20, bar->value() + 150));
             worked.copySelected();
         }
         if (i % 7 == 3)
@@ -274,7 +220,7 @@ void tst_EquivalenceView::workedViewEqualsFreshOne()
     settle();
     finalSelection(worked);
     QVERIFY(LumBubbleLayoutRetention::listedCount() <= capacity);
-    const Observation a = observe(worked, workedControls);
+    const ViewObservation a = observe(worked, workedControls);
 
     LumBubbleLayoutRetention::setCapacity(LargeCapacity);
     Controls freshControls;
@@ -285,7 +231,7 @@ void tst_EquivalenceView::workedViewEqualsFreshOne()
     converse(fresh, freshControls, avatar, emoji, Entries, [](int) {});
     settle();
     finalSelection(fresh);
-    const Observation b = observe(fresh, freshControls);
+    const ViewObservation b = observe(fresh, freshControls);
 
     QVERIFY(b.scrollMaximum > 0);
     QVERIFY(!b.text.isEmpty());
@@ -294,7 +240,7 @@ void tst_EquivalenceView::workedViewEqualsFreshOne()
     QCOMPARE(a.frames.size(), b.frames.size());
     for (size_t i = 0; i < a.frames.size(); ++i)
         QVERIFY2(a.frames[i] == b.frames[i], qPrintable(QStringLiteral("frame %1 differs").arg(i)));
-    QCOMPARE(a.controlStates, b.controlStates);
+    QCOMPARE(a.states, b.states);
     QCOMPARE(a.text, b.text);
     QCOMPARE(a.html, b.html);
 }

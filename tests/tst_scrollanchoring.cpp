@@ -147,18 +147,50 @@ void scrollTo(LumBubbleBrowserView& view, double fraction)
     settle();
 }
 
+// One view of a data row: its size, and a setting off or on (the relayout,
+// unless a test says otherwise), with the tag that names both.
+struct ViewRow {
+    QByteArray tag;
+    QSize size;
+    bool on = false;
+};
+
+// The view sizes most tests run at: narrow and short, middling, large.
+const QVector<QSize> ViewSizes = {QSize(320, 160), QSize(480, 320), QSize(800, 600)};
+
+// Each size with the setting off, then on, sizes outermost.
+QVector<ViewRow> viewRows(const QVector<QSize>& sizes = ViewSizes, const char* off = " synchronous",
+                          const char* on = " incremental")
+{
+    QVector<ViewRow> rows;
+    for (const QSize& size : sizes) {
+        for (const bool setting : {false, true}) {
+            const QByteArray tag =
+                QByteArray::number(size.width()) + "x" + QByteArray::number(size.height()) + (setting ? on : off);
+            rows.append({tag, size, setting});
+        }
+    }
+    return rows;
+}
+
 void addViewSizes()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("incremental");
-    const QSize sizes[] = {QSize(320, 160), QSize(480, 320), QSize(800, 600)};
-    for (const QSize& size : sizes) {
-        for (const bool incremental : {false, true}) {
-            const QByteArray tag = QByteArray::number(size.width()) + "x" + QByteArray::number(size.height())
-                + (incremental ? " incremental" : " synchronous");
-            QTest::newRow(tag.constData()) << size << incremental;
-        }
-    }
+    for (const ViewRow& row : viewRows())
+        QTest::newRow(row.tag.constData()) << row.size << row.on;
+}
+
+// The view the current data row asks for, by its "size" and "incremental"
+// columns, shown; null if it could not be.
+std::unique_ptr<LumBubbleBrowserView> rowView()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, incremental);
+    ViewOptions options;
+    options.size = size;
+    options.incremental = incremental;
+    return shownView(options);
 }
 
 // A picture file of the given size in the directory.
@@ -166,6 +198,14 @@ QString pictureFile(const QTemporaryDir& dir, int width, int height)
 {
     return lumtest::writeFixtureFile(dir, QStringLiteral("picture-%1x%2.png").arg(width).arg(height),
                                      lumtest::blackPng(quint32(width), quint32(height)));
+}
+
+// A control message for the host's `control`, at the end or at the top.
+void addControlMessage(LumBubbleBrowserView& view, TestControl& control, bool append)
+{
+    LumBubbleInfo info;
+    info.hideAvatar = true;
+    view.insertControlMsg(&control, info, QStringLiteral("10:43"), append);
 }
 
 } // namespace
@@ -283,16 +323,12 @@ void tst_ScrollAnchoring::appendAtBottomStaysAtBottom_data()
     QTest::addColumn<bool>("incremental");
     QTest::addColumn<int>("distance");
     QTest::addColumn<int>("count");
-    const QSize sizes[] = {QSize(320, 160), QSize(480, 320), QSize(800, 600)};
-    for (const QSize& size : sizes) {
-        for (const bool incremental : {false, true}) {
-            for (const int distance : {0, BottomTolerance}) {
-                for (const int count : {1, 5}) {
-                    const QByteArray tag = QByteArray::number(size.width()) + "x" + QByteArray::number(size.height())
-                        + (incremental ? " incremental" : " synchronous") + ", " + QByteArray::number(distance)
-                        + " px up, " + QByteArray::number(count) + " appended";
-                    QTest::newRow(tag.constData()) << size << incremental << distance << count;
-                }
+    for (const ViewRow& row : viewRows()) {
+        for (const int distance : {0, BottomTolerance}) {
+            for (const int count : {1, 5}) {
+                const QByteArray tag = row.tag + ", " + QByteArray::number(distance) + " px up, "
+                    + QByteArray::number(count) + " appended";
+                QTest::newRow(tag.constData()) << row.size << row.on << distance << count;
             }
         }
     }
@@ -300,14 +336,9 @@ void tst_ScrollAnchoring::appendAtBottomStaysAtBottom_data()
 
 void tst_ScrollAnchoring::appendAtBottomStaysAtBottom()
 {
-    QFETCH(QSize, size);
-    QFETCH(bool, incremental);
     QFETCH(int, distance);
     QFETCH(int, count);
-    ViewOptions options;
-    options.size = size;
-    options.incremental = incremental;
-    auto view = shownView(options);
+    auto view = rowView();
     QVERIFY(view);
     QVERIFY(atBottom(*view));
     barOf(*view)->setValue(barOf(*view)->maximum() - distance);
@@ -330,12 +361,7 @@ void tst_ScrollAnchoring::appendAwayFromBottomKeepsValue_data()
 // grows, and nothing on screen moves.
 void tst_ScrollAnchoring::appendAwayFromBottomKeepsValue()
 {
-    QFETCH(QSize, size);
-    QFETCH(bool, incremental);
-    ViewOptions options;
-    options.size = size;
-    options.incremental = incremental;
-    auto view = shownView(options);
+    auto view = rowView();
     QVERIFY(view);
     barOf(*view)->setValue(barOf(*view)->maximum() - BottomTolerance - 1);
     settle();
@@ -354,16 +380,12 @@ void tst_ScrollAnchoring::prependKeepsTopEntry_data()
     QTest::addColumn<bool>("incremental");
     QTest::addColumn<double>("start");
     QTest::addColumn<int>("count");
-    const QSize sizes[] = {QSize(320, 160), QSize(480, 320), QSize(800, 600)};
-    for (const QSize& size : sizes) {
-        for (const bool incremental : {false, true}) {
-            for (const double start : {0.0, 0.5}) {
-                for (const int count : {1, LargePrepend}) {
-                    const QByteArray tag = QByteArray::number(size.width()) + "x" + QByteArray::number(size.height())
-                        + (incremental ? " incremental" : " synchronous") + (start == 0.0 ? ", at the top" : ", midway")
-                        + ", " + QByteArray::number(count) + " prepended";
-                    QTest::newRow(tag.constData()) << size << incremental << start << count;
-                }
+    for (const ViewRow& row : viewRows()) {
+        for (const double start : {0.0, 0.5}) {
+            for (const int count : {1, LargePrepend}) {
+                const QByteArray tag = row.tag + (start == 0.0 ? ", at the top" : ", midway") + ", "
+                    + QByteArray::number(count) + " prepended";
+                QTest::newRow(tag.constData()) << row.size << row.on << start << count;
             }
         }
     }
@@ -371,14 +393,9 @@ void tst_ScrollAnchoring::prependKeepsTopEntry_data()
 
 void tst_ScrollAnchoring::prependKeepsTopEntry()
 {
-    QFETCH(QSize, size);
-    QFETCH(bool, incremental);
     QFETCH(double, start);
     QFETCH(int, count);
-    ViewOptions options;
-    options.size = size;
-    options.incremental = incremental;
-    auto view = shownView(options);
+    auto view = rowView();
     QVERIFY(view);
     scrollTo(*view, start);
     const int value = barOf(*view)->value();
@@ -404,12 +421,7 @@ void tst_ScrollAnchoring::prependAtBottomStaysAtBottom_data()
 
 void tst_ScrollAnchoring::prependAtBottomStaysAtBottom()
 {
-    QFETCH(QSize, size);
-    QFETCH(bool, incremental);
-    ViewOptions options;
-    options.size = size;
-    options.incremental = incremental;
-    auto view = shownView(options);
+    auto view = rowView();
     QVERIFY(view);
     const int maximum = barOf(*view)->maximum();
     for (int i = 0; i < 20; ++i)
@@ -423,27 +435,18 @@ void tst_ScrollAnchoring::removalAboveKeepsTopEntry_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("incremental");
     QTest::addColumn<bool>("second");
-    const QSize sizes[] = {QSize(320, 160), QSize(480, 320), QSize(800, 600)};
-    for (const QSize& size : sizes) {
-        for (const bool incremental : {false, true}) {
-            for (const bool second : {false, true}) {
-                const QByteArray tag = QByteArray::number(size.width()) + "x" + QByteArray::number(size.height())
-                    + (incremental ? " incremental" : " synchronous") + (second ? ", second entry" : ", first entry");
-                QTest::newRow(tag.constData()) << size << incremental << second;
-            }
+    for (const ViewRow& row : viewRows()) {
+        for (const bool second : {false, true}) {
+            const QByteArray tag = row.tag + (second ? ", second entry" : ", first entry");
+            QTest::newRow(tag.constData()) << row.size << row.on << second;
         }
     }
 }
 
 void tst_ScrollAnchoring::removalAboveKeepsTopEntry()
 {
-    QFETCH(QSize, size);
-    QFETCH(bool, incremental);
     QFETCH(bool, second);
-    ViewOptions options;
-    options.size = size;
-    options.incremental = incremental;
-    auto view = shownView(options);
+    auto view = rowView();
     QVERIFY(view);
     scrollTo(*view, 0.5);
     const TopEntry before = topEntry(*view);
@@ -489,12 +492,7 @@ void tst_ScrollAnchoring::removalAtBottomStaysAtBottom_data()
 
 void tst_ScrollAnchoring::removalAtBottomStaysAtBottom()
 {
-    QFETCH(QSize, size);
-    QFETCH(bool, incremental);
-    ViewOptions options;
-    options.size = size;
-    options.incremental = incremental;
-    auto view = shownView(options);
+    auto view = rowView();
     QVERIFY(view);
     const int maximum = barOf(*view)->maximum();
     int height = 0;
@@ -516,19 +514,15 @@ void addWhereRows(const char* what)
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("incremental");
     QTest::addColumn<int>("where");
-    const QSize sizes[] = {QSize(320, 160), QSize(800, 600)};
     const struct {
         const char* tag;
         Where where;
     } places[] = {{"above the view", AboveView}, {"at the top of the view", TopOfView},
                   {"below the view", BelowView}, {"last, at the bottom", LastAtBottom}};
-    for (const QSize& size : sizes) {
-        for (const bool incremental : {false, true}) {
-            for (const auto& place : places) {
-                const QByteArray tag = QByteArray(what) + " " + place.tag + ", " + QByteArray::number(size.width())
-                    + "x" + QByteArray::number(size.height()) + (incremental ? " incremental" : " synchronous");
-                QTest::newRow(tag.constData()) << size << incremental << int(place.where);
-            }
+    for (const ViewRow& row : viewRows({QSize(320, 160), QSize(800, 600)})) {
+        for (const auto& place : places) {
+            const QByteArray tag = QByteArray(what) + " " + place.tag + ", " + row.tag;
+            QTest::newRow(tag.constData()) << row.size << row.on << int(place.where);
         }
     }
 }
@@ -579,13 +573,8 @@ void tst_ScrollAnchoring::removeEntryKeepsThePlace_data()
 
 void tst_ScrollAnchoring::removeEntryKeepsThePlace()
 {
-    QFETCH(QSize, size);
-    QFETCH(bool, incremental);
     QFETCH(int, where);
-    ViewOptions options;
-    options.size = size;
-    options.incremental = incremental;
-    auto view = shownView(options);
+    auto view = rowView();
     QVERIFY(view);
     int changed = 0;
     int kept = 0;
@@ -613,13 +602,8 @@ void tst_ScrollAnchoring::replaceEntryKeepsThePlace_data()
 // three times as long.
 void tst_ScrollAnchoring::replaceEntryKeepsThePlace()
 {
-    QFETCH(QSize, size);
-    QFETCH(bool, incremental);
     QFETCH(int, where);
-    ViewOptions options;
-    options.size = size;
-    options.incremental = incremental;
-    auto view = shownView(options);
+    auto view = rowView();
     QVERIFY(view);
     int changed = 0;
     int kept = 0;
@@ -781,14 +765,9 @@ void tst_ScrollAnchoring::pictureGrowingAboveKeepsTopEntry_data()
 // on screen.
 void tst_ScrollAnchoring::pictureGrowingAboveKeepsTopEntry()
 {
-    QFETCH(QSize, size);
-    QFETCH(bool, incremental);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    ViewOptions options;
-    options.size = size;
-    options.incremental = incremental;
-    auto view = shownView(options);
+    auto view = rowView();
     QVERIFY(view);
     addMessage(*view, StartEntries, false);
     scrollTo(*view, 0.5);
@@ -809,14 +788,9 @@ void tst_ScrollAnchoring::pictureGrowingAtBottomStaysAtBottom_data()
 
 void tst_ScrollAnchoring::pictureGrowingAtBottomStaysAtBottom()
 {
-    QFETCH(QSize, size);
-    QFETCH(bool, incremental);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    ViewOptions options;
-    options.size = size;
-    options.incremental = incremental;
-    auto view = shownView(options);
+    auto view = rowView();
     QVERIFY(view);
     QVERIFY(atBottom(*view));
     const int maximum = barOf(*view)->maximum();
@@ -837,18 +811,11 @@ void tst_ScrollAnchoring::controlGrowingAboveKeepsTopEntry_data()
 // relayout: the entry at the top of the view stays where it was.
 void tst_ScrollAnchoring::controlGrowingAboveKeepsTopEntry()
 {
-    QFETCH(QSize, size);
-    QFETCH(bool, incremental);
     // The host's control outlives the view, which still calls it as it goes.
     const auto control = std::make_unique<TestControl>(QSizeF(100, 40));
-    ViewOptions options;
-    options.size = size;
-    options.incremental = incremental;
-    auto view = shownView(options);
+    auto view = rowView();
     QVERIFY(view);
-    LumBubbleInfo info;
-    info.hideAvatar = true;
-    view->insertControlMsg(control.get(), info, QStringLiteral("10:43"), false);
+    addControlMessage(*view, *control, false);
     settle();
     scrollTo(*view, 0.5);
     const TopEntry before = topEntry(*view);
@@ -875,17 +842,10 @@ void tst_ScrollAnchoring::controlGrowingAtBottomStaysAtBottom_data()
 
 void tst_ScrollAnchoring::controlGrowingAtBottomStaysAtBottom()
 {
-    QFETCH(QSize, size);
-    QFETCH(bool, incremental);
     const auto control = std::make_unique<TestControl>(QSizeF(100, 40));
-    ViewOptions options;
-    options.size = size;
-    options.incremental = incremental;
-    auto view = shownView(options);
+    auto view = rowView();
     QVERIFY(view);
-    LumBubbleInfo info;
-    info.hideAvatar = true;
-    view->insertControlMsg(control.get(), info, QStringLiteral("10:43"), true);
+    addControlMessage(*view, *control, true);
     settle();
     QVERIFY(atBottom(*view));
     const int maximum = barOf(*view)->maximum();
@@ -915,9 +875,7 @@ void tst_ScrollAnchoring::heightChangedInAPaintIsAnswered()
     options.anchoring = anchoring;
     auto view = shownView(options);
     QVERIFY(view);
-    LumBubbleInfo info;
-    info.hideAvatar = true;
-    view->insertControlMsg(control.get(), info, QStringLiteral("10:43"), false);
+    addControlMessage(*view, *control, false);
     settle();
     scrollTo(*view, 0.5);
     const TopEntry before = topEntry(*view);
@@ -940,14 +898,8 @@ void tst_ScrollAnchoring::firstShowStartsAtBottom_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("anchoring");
-    const QSize sizes[] = {QSize(320, 160), QSize(480, 320), QSize(800, 600)};
-    for (const QSize& size : sizes) {
-        for (const bool anchoring : {false, true}) {
-            const QByteArray tag = QByteArray::number(size.width()) + "x" + QByteArray::number(size.height())
-                + (anchoring ? " anchoring" : " not anchoring");
-            QTest::newRow(tag.constData()) << size << anchoring;
-        }
-    }
+    for (const ViewRow& row : viewRows(ViewSizes, " not anchoring", " anchoring"))
+        QTest::newRow(row.tag.constData()) << row.size << row.on;
 }
 
 void tst_ScrollAnchoring::firstShowStartsAtBottom()
@@ -1123,9 +1075,7 @@ void tst_ScrollAnchoring::atBottomChangedNotForPassingStates()
     options.anchoring = false;
     auto view = shownView(options);
     QVERIFY(view);
-    LumBubbleInfo info;
-    info.hideAvatar = true;
-    view->insertControlMsg(control.get(), info, QStringLiteral("10:43"), true);
+    addControlMessage(*view, *control, true);
     view->scrollToBottom();
     settle();
     QSignalSpy spy(view.get(), &LumBubbleBrowserView::atBottomChanged);

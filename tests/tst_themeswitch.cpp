@@ -5,20 +5,20 @@
 // scroll range, the same pixels at every scroll position, the same copy.
 // Without the connection a shown view keeps the look it read.
 
+#include "ImageFixtures.h"
 #include "LumBubbleBrowserView.h"
 #include "LumBubbleHistoryWidget.h"
 #include "LumBubbleInfo.h"
 #include "LumBubbleLayoutRetention.h"
 #include "LumHostStyle.h"
 #include "TestArtefacts.h"
+#include "MouseEvents.h"
+#include "SenderInfo.h"
 #include "TestControl.h"
+#include "ViewObservation.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QFile>
 #include <QImage>
-#include <QMimeData>
-#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -26,7 +26,9 @@
 
 #include <memory>
 
+using lumtest::person;
 using lumtest::TestControl;
+using lumtest::ViewObservation;
 
 namespace {
 
@@ -40,19 +42,6 @@ void settle()
 {
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
-}
-
-void mouse(QWidget* w, QEvent::Type type, const QPoint& p, Qt::MouseButtons buttons)
-{
-    QMouseEvent e(type, p, w->mapToGlobal(p), Qt::LeftButton, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
-bool writeImage(const QString& path, const QSize& size, const QColor& colour)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(colour);
-    return image.save(path, "PNG");
 }
 
 // A theme that changes geometry as well as colours: fonts, margins, bands,
@@ -86,17 +75,6 @@ void applyTheme(const QString& name, const QString& roomyFile)
     } else {
         QVERIFY(lumhost::loadBuiltinTheme(name));
     }
-}
-
-LumBubbleInfo person(quint64 id, bool self, const QString& avatar)
-{
-    LumBubbleInfo info;
-    info.userId = id;
-    info.isSelf = self;
-    info.name = QStringLiteral("Person %1").arg(id);
-    info.avatarPath = avatar;
-    info.copyHeader = QStringLiteral("Person %1:").arg(id);
-    return info;
 }
 
 struct Controls {
@@ -157,46 +135,13 @@ void selectEverything(LumBubbleBrowserView& v)
     QWidget* history = v.widget();
     const QPoint from(1, 1);
     const QPoint to(history->width() - 2, history->height() - 2);
-    mouse(history, QEvent::MouseButtonPress, from, Qt::LeftButton);
-    mouse(history, QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
-    mouse(history, QEvent::MouseMove, to, Qt::LeftButton);
-    mouse(history, QEvent::MouseButtonRelease, to, Qt::NoButton);
+    lumtest::dragThroughMiddle(history, from, to);
     settle();
 }
 
-struct Observation {
-    int contentHeight = 0;
-    int scrollMaximum = 0;
-    std::vector<QImage> frames;
-    QString text;
-};
-
-Observation observe(LumBubbleBrowserView& v)
+ViewObservation observe(LumBubbleBrowserView& v)
 {
-    Observation o;
-    settle();
-    o.contentHeight = v.getContentHeight();
-    QScrollBar* bar = v.verticalScrollBar();
-    o.scrollMaximum = bar->maximum();
-    for (int i = 0; i <= ScrollSteps; ++i) {
-        bar->setValue(bar->maximum() * i / ScrollSteps);
-        settle();
-        o.frames.push_back(v.viewport()->grab().toImage());
-    }
-    v.copySelected();
-    if (const QMimeData* mime = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard))
-        o.text = mime->text();
-    return o;
-}
-
-// The first scroll position whose frames differ, or -1.
-int firstDifference(const Observation& a, const Observation& b)
-{
-    for (size_t i = 0; i < a.frames.size() && i < b.frames.size(); ++i) {
-        if (a.frames[i] != b.frames[i])
-            return int(i);
-    }
-    return a.frames.size() == b.frames.size() ? -1 : int(std::min(a.frames.size(), b.frames.size()));
+    return ViewObservation::of(v, ScrollSteps);
 }
 
 } // namespace
@@ -215,6 +160,10 @@ private Q_SLOTS:
     void withoutReloadAShownViewKeepsItsLook();
 
 private:
+    // Shows `v` at the view size, then gives it the conversation; false if
+    // it was never exposed.
+    bool showConversation(LumBubbleBrowserView& v, Controls& controls);
+
     QTemporaryDir dir;
     QString avatar;
     QString emoji;
@@ -228,11 +177,21 @@ void tst_ThemeSwitch::initTestCase()
     avatar = dir.filePath(QStringLiteral("avatar.png"));
     emoji = dir.filePath(QStringLiteral("emoji.png"));
     roomy = dir.filePath(QStringLiteral("roomy.json"));
-    QVERIFY(writeImage(avatar, QSize(48, 48), QColor("#5b8de0")));
-    QVERIFY(writeImage(emoji, QSize(18, 18), QColor("#ffc83d")));
+    QVERIFY(lumtest::writeFilledPng(avatar, QSize(48, 48), QColor("#5b8de0")));
+    QVERIFY(lumtest::writeFilledPng(emoji, QSize(18, 18), QColor("#ffc83d")));
     QFile file(roomy);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(RoomyTheme);
+}
+
+bool tst_ThemeSwitch::showConversation(LumBubbleBrowserView& v, Controls& controls)
+{
+    v.resize(ViewSize);
+    v.show();
+    if (!QTest::qWaitForWindowExposed(&v))
+        return false;
+    converse(v, controls, avatar, emoji);
+    return true;
 }
 
 void tst_ThemeSwitch::init()
@@ -276,31 +235,29 @@ void tst_ThemeSwitch::switchedViewEqualsFreshOne()
     QFETCH(int, capacity);
     LumBubbleLayoutRetention::setCapacity(capacity);
 
+    // Both views alike: the conversation shown, then all of it selected.
+    const auto showSelected = [&](LumBubbleBrowserView& v, Controls& controls) {
+        v.setIncrementalRelayout(incremental);
+        if (!showConversation(v, controls))
+            return false;
+        settle();
+        selectEverything(v);
+        return true;
+    };
+
     applyTheme(from, roomy);
     Controls switchedControls;
     LumBubbleBrowserView switched;
-    switched.setIncrementalRelayout(incremental);
-    switched.resize(ViewSize);
-    switched.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&switched));
-    converse(switched, switchedControls, avatar, emoji);
-    settle();
-    selectEverything(switched);
-    const Observation before = observe(switched);
+    QVERIFY(showSelected(switched, switchedControls));
+    const ViewObservation before = observe(switched);
 
     applyTheme(to, roomy);
-    const Observation after = observe(switched);
+    const ViewObservation after = observe(switched);
 
     Controls freshControls;
     LumBubbleBrowserView fresh;
-    fresh.setIncrementalRelayout(incremental);
-    fresh.resize(ViewSize);
-    fresh.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&fresh));
-    converse(fresh, freshControls, avatar, emoji);
-    settle();
-    selectEverything(fresh);
-    const Observation expected = observe(fresh);
+    QVERIFY(showSelected(fresh, freshControls));
+    const ViewObservation expected = observe(fresh);
 
     // For people to look at: the switched view, selected, at its top.
     after.frames.front().save(lumtest::artefactPath(
@@ -308,7 +265,7 @@ void tst_ThemeSwitch::switchedViewEqualsFreshOne()
 
     QCOMPARE(after.contentHeight, expected.contentHeight);
     QCOMPARE(after.scrollMaximum, expected.scrollMaximum);
-    const int differs = firstDifference(after, expected);
+    const int differs = ViewObservation::firstDifference(after, expected);
     if (differs >= 0) {
         after.frames[size_t(differs)].save(lumtest::artefactPath(QStringLiteral("themeswitch-switched.png")));
         expected.frames[size_t(differs)].save(lumtest::artefactPath(QStringLiteral("themeswitch-fresh.png")));
@@ -324,10 +281,7 @@ void tst_ThemeSwitch::switchRepaintsAndKeepsTheBottom()
 {
     Controls controls;
     LumBubbleBrowserView view;
-    view.resize(ViewSize);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    converse(view, controls, avatar, emoji);
+    QVERIFY(showConversation(view, controls));
     view.scrollToBottom();
     settle();
     QVERIFY(view.isScrollInBottom(0));
@@ -385,17 +339,14 @@ void tst_ThemeSwitch::withoutReloadAShownViewKeepsItsLook()
     disconnect(following);
     Controls controls;
     LumBubbleBrowserView view;
-    view.resize(ViewSize);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    converse(view, controls, avatar, emoji);
-    const Observation before = observe(view);
+    QVERIFY(showConversation(view, controls));
+    const ViewObservation before = observe(view);
 
     applyTheme(QStringLiteral("dark"), roomy);
     view.widget()->update();
-    const Observation after = observe(view);
+    const ViewObservation after = observe(view);
     QCOMPARE(after.contentHeight, before.contentHeight);
-    QCOMPARE(firstDifference(after, before), -1);
+    QCOMPARE(ViewObservation::firstDifference(after, before), -1);
 }
 
 QTEST_MAIN(tst_ThemeSwitch)

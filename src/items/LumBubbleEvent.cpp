@@ -82,6 +82,14 @@ void LumBubbleEvent::restyle()
     styleChanged = true;
 }
 
+void LumBubbleEvent::restoreText()
+{
+    if (textLayout)
+        retention.touch();
+    else
+        layOutText(builtWidth);
+}
+
 void LumBubbleEvent::releaseLayout()
 {
     LumBubbleLayoutDisposal::dispose(textLayout);
@@ -93,10 +101,7 @@ void LumBubbleEvent::paint(QPainter* painter)
 {
     if (!laidOut)
         return;
-    if (textLayout)
-        retention.touch();
-    else
-        layOutText(builtWidth);
+    restoreText();
     LumBubbleEventStyle& style = LumBubbleEventStyle::instance();
     painter->setPen(style.fontColor);
     textLayout->draw(painter, QPointF(0, 0));
@@ -128,9 +133,6 @@ void LumBubbleEvent::searchTextRects(const std::vector<std::pair<int, int>>& ran
 {
     if (!laidOut)
         return;
-    if (textLayout)
-        retention.touch();
-    else
-        layOutText(builtWidth);
+    restoreText();
     LumBubbleSearchText::layoutRangeRects(*textLayout, ranges, rects);
 }

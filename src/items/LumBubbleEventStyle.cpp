@@ -3,8 +3,6 @@
 #include "LumBubbleFontCache.h"
 #include "LumBubbleStyleValue.h"
 
-#include <utility>
-
 namespace {
 const LumBubbleFontRule EventFont = {"msg_bubble_event_font_family", "msg_bubble_event_font_family",
                                      "msg_bubble_event_font_size_px"};
@@ -32,11 +30,5 @@ QFont& LumBubbleEventStyle::font(int textScale)
 
 void LumBubbleEventStyle::reload()
 {
-    // The caches go over to the fresh values unchanged, nodes and all, so
-    // the references into them stay valid; then their fonts are built anew.
-    LumBubbleEventStyle fresh;
-    fresh.fonts.swap(fonts);
-    fresh.fontOrigins.swap(fontOrigins);
-    *this = std::move(fresh);
-    LumBubbleFontCache::rebuild(fonts, nullptr, fontOrigins);
+    LumBubbleFontCache::reread(*this);
 }

@@ -38,6 +38,9 @@ public:
     LumBubbleEventStyle& operator=(const LumBubbleEventStyle&) = delete;
 
 private:
+    // Reads the style anew in place (reload()).
+    friend class LumBubbleFontCache;
+
     LumBubbleEventStyle();
     // Takes a freshly read style's values (reload()).
     LumBubbleEventStyle& operator=(LumBubbleEventStyle&&) = default;

@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 
 #include <unordered_map>
+#include <utility>
 
 // How one kind of font is set up from the style keys; a null key means the
 // step does not apply to this kind.
@@ -44,6 +45,12 @@ public:
     // metrics from them: references handed out stay valid and see the new
     // fonts. `rule` must outlive the caches.
     static void rebuild(Fonts& fonts, Metrics* metrics, const Origins& origins);
+    // Reads `style` anew from the style keys, in place. Its caches go over
+    // to the fresh values unchanged, nodes and all, so the references into
+    // them stay valid; then their fonts, and the metrics where the style
+    // keeps them, are built anew. The style class befriends this one.
+    template <typename Style>
+    static void reread(Style& style, Metrics Style::*metrics = nullptr);
     // A font set up by `rule` at `textScale`.
     static QFont build(const LumBubbleFontRule& rule, int textScale);
 
@@ -53,3 +60,15 @@ public:
     // parts dropped, nothing trimmed.
     static QStringList substitutions();
 };
+
+template <typename Style>
+void LumBubbleFontCache::reread(Style& style, Metrics Style::*metrics)
+{
+    Style fresh;
+    fresh.fonts.swap(style.fonts);
+    if (metrics)
+        (fresh.*metrics).swap(style.*metrics);
+    fresh.fontOrigins.swap(style.fontOrigins);
+    style = std::move(fresh);
+    rebuild(style.fonts, metrics ? &(style.*metrics) : nullptr, style.fontOrigins);
+}

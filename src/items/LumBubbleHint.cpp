@@ -93,6 +93,14 @@ void LumBubbleHint::restyle()
     styleChanged = true;
 }
 
+void LumBubbleHint::restoreText()
+{
+    if (textLayout)
+        retention.touch();
+    else
+        layOutText(builtWidth);
+}
+
 void LumBubbleHint::releaseLayout()
 {
     LumBubbleLayoutDisposal::dispose(textLayout);
@@ -104,10 +112,7 @@ void LumBubbleHint::paint(QPainter* painter)
 {
     if (!laidOut)
         return;
-    if (textLayout)
-        retention.touch();
-    else
-        layOutText(builtWidth);
+    restoreText();
     LumBubbleHintStyle& style = LumBubbleHintStyle::instance();
     painter->setPen(style.fontColor);
     textLayout->draw(painter, QPointF(0, 0));
@@ -143,9 +148,6 @@ void LumBubbleHint::searchTextRects(const std::vector<std::pair<int, int>>& rang
 {
     if (!laidOut)
         return;
-    if (textLayout)
-        retention.touch();
-    else
-        layOutText(builtWidth);
+    restoreText();
     LumBubbleSearchText::layoutRangeRects(*textLayout, ranges, rects);
 }

@@ -60,5 +60,8 @@ private:
 
     // Lays the text out at `width` into a new text layout.
     void layOutText(int width);
+    // After a layout: the text layout, laid out again at the last width if
+    // it was released, marked as used if it was kept.
+    void restoreText();
     void releaseLayout() override;
 };

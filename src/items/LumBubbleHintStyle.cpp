@@ -3,8 +3,6 @@
 #include "LumBubbleFontCache.h"
 #include "LumBubbleStyleValue.h"
 
-#include <utility>
-
 namespace {
 const LumBubbleFontRule HintFont = {"msg_bubble_hint_font_family", "msg_bubble_hint_font_family",
                                     "msg_bubble_hint_font_size_px"};
@@ -32,11 +30,5 @@ QFont& LumBubbleHintStyle::font(int textScale)
 
 void LumBubbleHintStyle::reload()
 {
-    // The caches go over to the fresh values unchanged, nodes and all, so
-    // the references into them stay valid; then their fonts are built anew.
-    LumBubbleHintStyle fresh;
-    fresh.fonts.swap(fonts);
-    fresh.fontOrigins.swap(fontOrigins);
-    *this = std::move(fresh);
-    LumBubbleFontCache::rebuild(fonts, nullptr, fontOrigins);
+    LumBubbleFontCache::reread(*this);
 }

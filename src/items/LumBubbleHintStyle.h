@@ -38,6 +38,9 @@ public:
     LumBubbleHintStyle& operator=(const LumBubbleHintStyle&) = delete;
 
 private:
+    // Reads the style anew in place (reload()).
+    friend class LumBubbleFontCache;
+
     LumBubbleHintStyle();
     // Takes a freshly read style's values (reload()).
     LumBubbleHintStyle& operator=(LumBubbleHintStyle&&) = default;

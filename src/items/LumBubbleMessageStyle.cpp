@@ -3,8 +3,6 @@
 #include "LumBubbleFontCache.h"
 #include "LumBubbleStyleValue.h"
 
-#include <utility>
-
 namespace {
 constexpr int FontKindShift = 16;
 
@@ -86,14 +84,7 @@ QFontMetrics& LumBubbleMessageStyle::metrics(int kind, int textScale)
 
 void LumBubbleMessageStyle::reload()
 {
-    // The caches go over to the fresh values unchanged, nodes and all, so
-    // the references into them stay valid; then their fonts are built anew.
-    LumBubbleMessageStyle fresh;
-    fresh.fonts.swap(fonts);
-    fresh.fontMetrics.swap(fontMetrics);
-    fresh.fontOrigins.swap(fontOrigins);
-    *this = std::move(fresh);
-    LumBubbleFontCache::rebuild(fonts, &fontMetrics, fontOrigins);
+    LumBubbleFontCache::reread(*this, &LumBubbleMessageStyle::fontMetrics);
 }
 
 const QPixmap& LumBubbleMessageStyle::mirroredBubble(bool self)

@@ -78,6 +78,9 @@ public:
     LumBubbleMessageStyle& operator=(const LumBubbleMessageStyle&) = delete;
 
 private:
+    // Reads the style anew in place (reload()).
+    friend class LumBubbleFontCache;
+
     LumBubbleMessageStyle();
     // Takes a freshly read style's values (reload()).
     LumBubbleMessageStyle& operator=(LumBubbleMessageStyle&&) = default;

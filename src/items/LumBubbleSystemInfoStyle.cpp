@@ -3,8 +3,6 @@
 #include "LumBubbleFontCache.h"
 #include "LumBubbleStyleValue.h"
 
-#include <utility>
-
 namespace {
 // Application family, no substitutes.
 const LumBubbleFontRule SystemInfoFont = {nullptr, nullptr, "msg_bubble_system_info_font_size_px"};
@@ -36,11 +34,5 @@ QFont& LumBubbleSystemInfoStyle::font(int textScale)
 
 void LumBubbleSystemInfoStyle::reload()
 {
-    // The caches go over to the fresh values unchanged, nodes and all, so
-    // the references into them stay valid; then their fonts are built anew.
-    LumBubbleSystemInfoStyle fresh;
-    fresh.fonts.swap(fonts);
-    fresh.fontOrigins.swap(fontOrigins);
-    *this = std::move(fresh);
-    LumBubbleFontCache::rebuild(fonts, nullptr, fontOrigins);
+    LumBubbleFontCache::reread(*this);
 }

@@ -45,6 +45,9 @@ public:
     LumBubbleSystemInfoStyle& operator=(const LumBubbleSystemInfoStyle&) = delete;
 
 private:
+    // Reads the style anew in place (reload()).
+    friend class LumBubbleFontCache;
+
     LumBubbleSystemInfoStyle();
     // Takes a freshly read style's values (reload()).
     LumBubbleSystemInfoStyle& operator=(LumBubbleSystemInfoStyle&&) = default;

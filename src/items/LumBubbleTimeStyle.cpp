@@ -3,8 +3,6 @@
 #include "LumBubbleFontCache.h"
 #include "LumBubbleStyleValue.h"
 
-#include <utility>
-
 namespace {
 const LumBubbleFontRule TimeFont = {"msg_bubble_time_font_family", "msg_bubble_time_font_family",
                                     "msg_bubble_time_font_size_px"};
@@ -34,12 +32,5 @@ QFontMetrics& LumBubbleTimeStyle::metrics(int textScale)
 
 void LumBubbleTimeStyle::reload()
 {
-    // The caches go over to the fresh values unchanged, nodes and all, so
-    // the references into them stay valid; then their fonts are built anew.
-    LumBubbleTimeStyle fresh;
-    fresh.fonts.swap(fonts);
-    fresh.fontMetrics.swap(fontMetrics);
-    fresh.fontOrigins.swap(fontOrigins);
-    *this = std::move(fresh);
-    LumBubbleFontCache::rebuild(fonts, &fontMetrics, fontOrigins);
+    LumBubbleFontCache::reread(*this, &LumBubbleTimeStyle::fontMetrics);
 }

@@ -35,6 +35,9 @@ public:
     LumBubbleTimeStyle& operator=(const LumBubbleTimeStyle&) = delete;
 
 private:
+    // Reads the style anew in place (reload()).
+    friend class LumBubbleFontCache;
+
     LumBubbleTimeStyle();
     // Takes a freshly read style's values (reload()).
     LumBubbleTimeStyle& operator=(LumBubbleTimeStyle&&) = default;

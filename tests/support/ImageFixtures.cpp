@@ -1,6 +1,7 @@
 #include "ImageFixtures.h"
 
 #include <QBuffer>
+#include <QColor>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QImageWriter>
@@ -50,6 +51,13 @@ QByteArray encodedImage(const QImage& image, const char* format, int quality)
     if (!writer.write(image))
         qFatal("cannot encode a %s fixture", format);
     return bytes;
+}
+
+bool writeFilledPng(const QString& path, const QSize& size, const QColor& colour)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(colour);
+    return image.save(path, "PNG");
 }
 
 void appendBigEndian(QByteArray& out, quint32 value)

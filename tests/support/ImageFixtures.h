@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QtGlobal>
 
+class QColor;
+class QSize;
 class QTemporaryDir;
 
 namespace lumtest {
@@ -19,6 +21,10 @@ QString writeFixtureFile(const QTemporaryDir& dir, const QString& name, const QB
 // `image` encoded in `format` ("PNG", "JPG", "BMP") at Qt's default quality,
 // or at `quality` (0 to 100).
 QByteArray encodedImage(const QImage& image, const char* format, int quality = -1);
+
+// Saves an image of `size` filled with `colour` as a PNG at `path`; false
+// when it cannot be written.
+bool writeFilledPng(const QString& path, const QSize& size, const QColor& colour);
 
 void appendBigEndian(QByteArray& out, quint32 value);
 // Appends one PNG chunk: length, type, data and the CRC of type and data.

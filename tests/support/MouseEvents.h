@@ -17,4 +17,8 @@ void sendMouse(QWidget* w, QEvent::Type type, const QPoint& pos, Qt::MouseButton
 // Press the left button at `from`, move to `to` with it held, release there.
 void dragWithLeftButton(QWidget* w, const QPoint& from, const QPoint& to);
 
+// The same drag by way of the point halfway, every event naming the left
+// button as the one that changed.
+void dragThroughMiddle(QWidget* w, const QPoint& from, const QPoint& to);
+
 } // namespace lumtest
