@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+class QAbstractScrollArea;
 class QAction;
 class QMimeData;
 class QScrollBar;
@@ -250,7 +251,10 @@ private:
     void buildNextPage(int direction);
     // Whether a right click at p lies on a selection that copies something.
     bool rightClickOnSelection(const QPoint& p);
-    // The view holding the widget, if it is one.
+    // The scroll area holding the widget (its viewport's parent); null
+    // without one.
+    QAbstractScrollArea* holdingArea() const;
+    // The same, if it is a LumBubbleBrowserView.
     LumBubbleBrowserView* hostingView() const;
     // The context menu of a host connected to the view's
     // contextMenuAboutToShow, for `entry` under p; false when the widget

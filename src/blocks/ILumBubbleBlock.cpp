@@ -79,6 +79,14 @@ QString ILumBubbleBlock::wholeText() const
     return QString();
 }
 
+QString ILumBubbleBlock::wholeTextOf(const std::shared_ptr<ILumBubbleBlock>* first, size_t count)
+{
+    QString text;
+    for (size_t i = 0; i < count; ++i)
+        text += first[i]->wholeText();
+    return text;
+}
+
 void ILumBubbleBlock::restyle(const QFont& font, const QColor&)
 {
     setFont(font);

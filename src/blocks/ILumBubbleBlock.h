@@ -63,6 +63,9 @@ public:
     // What a copy of the whole block puts into the plain text; empty by
     // default.
     virtual QString wholeText() const;
+    // The wholeText() of `count` blocks from `first`, in order: what a copy
+    // of all of them puts into the plain text.
+    static QString wholeTextOf(const std::shared_ptr<ILumBubbleBlock>* first, size_t count);
     // The item's style was read again: the block takes the item's new font,
     // and a block drawn in its item's text colour the new colour. By default
     // setFont(font).

@@ -805,8 +805,5 @@ bool LumBubbleMessage::copySelection(LumBubbleCopyWriter& writer)
 
 QString LumBubbleMessage::plainText() const
 {
-    QString text;
-    for (const auto& block : blocks)
-        text += block->wholeText();
-    return text;
+    return ILumBubbleBlock::wholeTextOf(blocks.begin(), blocks.size());
 }

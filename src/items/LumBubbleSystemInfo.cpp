@@ -299,8 +299,5 @@ bool LumBubbleSystemInfo::copySelection(LumBubbleCopyWriter&)
 
 QString LumBubbleSystemInfo::plainText() const
 {
-    QString text;
-    for (const auto& block : blocks)
-        text += block->wholeText();
-    return text;
+    return ILumBubbleBlock::wholeTextOf(blocks.data(), blocks.size());
 }

@@ -562,9 +562,8 @@ int LumBubbleHistoryWidget::keepAnchor(const LumBubbleScrollAnchor& anchor)
     if (!bar)
         return 0;
     // The range must follow the new height before the bar can move that far.
-    QWidget* area = parentWidget() ? parentWidget()->parentWidget() : nullptr;
     QEvent request(QEvent::LayoutRequest);
-    QCoreApplication::sendEvent(area, &request);
+    QCoreApplication::sendEvent(holdingArea(), &request);
     int before = bar->value();
     if (anchoring) {
         // The view keeps the place it had (at the bottom, or this entry
@@ -826,8 +825,7 @@ void LumBubbleHistoryWidget::updateDragDirection(const QPoint& p)
 
 QScrollBar* LumBubbleHistoryWidget::dragScrollBar() const
 {
-    QWidget* view = parentWidget();
-    auto* area = qobject_cast<QAbstractScrollArea*>(view ? view->parentWidget() : nullptr);
+    QAbstractScrollArea* area = holdingArea();
     return area ? area->verticalScrollBar() : nullptr;
 }
 
@@ -868,11 +866,15 @@ bool LumBubbleHistoryWidget::rightClickOnSelection(const QPoint& p)
     return !mime->text().isEmpty() && history.dragRectsContain(selectionRects, p);
 }
 
+QAbstractScrollArea* LumBubbleHistoryWidget::holdingArea() const
+{
+    QWidget* viewport = parentWidget();
+    return qobject_cast<QAbstractScrollArea*>(viewport ? viewport->parentWidget() : nullptr);
+}
+
 LumBubbleBrowserView* LumBubbleHistoryWidget::hostingView() const
 {
-    // Held in the view's viewport.
-    QWidget* viewport = parentWidget();
-    return viewport ? qobject_cast<LumBubbleBrowserView*>(viewport->parentWidget()) : nullptr;
+    return qobject_cast<LumBubbleBrowserView*>(holdingArea());
 }
 
 bool LumBubbleHistoryWidget::execHostMenu(LumBubbleBrowserView& view, const QPoint& p, quint64 entry,

@@ -26,9 +26,7 @@ LumBubbleScrollAnchoring* LumBubbleScrollAnchoring::of(const LumBubbleBrowserVie
 
 LumBubbleScrollAnchoring* LumBubbleScrollAnchoring::anchoringFor(const LumBubbleHistoryWidget* widget)
 {
-    QWidget* port = widget->parentWidget();
-    auto* view = qobject_cast<LumBubbleBrowserView*>(port ? port->parentWidget() : nullptr);
-    LumBubbleScrollAnchoring* anchoring = of(view);
+    LumBubbleScrollAnchoring* anchoring = of(widget->hostingView());
     return anchoring && anchoring->enabled && anchoring->widget == widget ? anchoring : nullptr;
 }
 
