@@ -220,8 +220,14 @@ private:
     friend struct lumtest::HistoryWidgetAccess;
     // A browser view that keeps its place reads the entries' tops.
     friend class LumBubbleScrollAnchoring;
+    // Assistive technologies read the entries through the model.
+    friend class LumBubbleAccessibleHistory;
     // Marks the widget as calling out to embedded controls for its scope.
     class CallingOut;
+
+    // The entry the keyboard has focused; 0 when none (keyboard navigation
+    // off, or nothing listed).
+    quint64 keyboardFocusEntry() const;
 
     // Emits onUpdate() for the requests deferred while calling out, if any.
     void honourDeferredRelayout();

@@ -54,6 +54,18 @@ QString LumBubbleSearchText::textOf(const std::shared_ptr<ILumBubbleBlock>* firs
     return text;
 }
 
+void LumBubbleSearchText::linksOf(const std::shared_ptr<ILumBubbleBlock>* first, size_t count, Links& links)
+{
+    int at = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const LumBubbleLinkBlock* shown = textBlock(first[i].get());
+        const int length = shown ? shown->textLength() : 1;
+        if (shown && shown->type() == ILumBubbleBlock::LinkKind)
+            links.emplace_back(std::make_pair(at, at + length), first[i]);
+        at += length;
+    }
+}
+
 void LumBubbleSearchText::rangeRects(const std::shared_ptr<ILumBubbleBlock>* first, size_t count,
                                      const std::vector<LumBubbleLine*>& lines, const Ranges& ranges,
                                      const QPoint& offset, RangeRects& rects)

@@ -70,3 +70,7 @@ QString ILumBubbleItem::searchText() const
 void ILumBubbleItem::searchTextRects(const std::vector<std::pair<int, int>>&, std::vector<std::pair<int, QRect>>&)
 {
 }
+
+void ILumBubbleItem::searchTextLinks(TextLinks&) const
+{
+}

@@ -4,6 +4,8 @@
 // layout(). The history subtracts the item's top before calling, and
 // translates the painter to the item's top-left before paint().
 
+#include "LumBubbleSearchText.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -93,6 +95,12 @@ public:
     // of its range, over the full height of their lines; by default none.
     virtual void searchTextRects(const std::vector<std::pair<int, int>>& ranges,
                                  std::vector<std::pair<int, QRect>>& rects);
+    // The links the item shows, in reading order, for the keyboard and
+    // assistive technologies: each the range of searchText() it covers and
+    // the block that makes it, whose link() is what a click on it gives.
+    // By default none.
+    using TextLinks = LumBubbleSearchText::Links;
+    virtual void searchTextLinks(TextLinks& links) const;
 
 protected:
     const int textScale;

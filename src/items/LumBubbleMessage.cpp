@@ -565,6 +565,11 @@ QString LumBubbleMessage::searchText() const
     return LumBubbleSearchText::textOf(blocks.begin(), blocks.size());
 }
 
+void LumBubbleMessage::searchTextLinks(TextLinks& links) const
+{
+    LumBubbleSearchText::linksOf(blocks.begin(), blocks.size(), links);
+}
+
 void LumBubbleMessage::searchTextRects(const std::vector<std::pair<int, int>>& ranges,
                                        std::vector<std::pair<int, QRect>>& rects)
 {

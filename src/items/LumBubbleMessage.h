@@ -65,6 +65,7 @@ public:
     QString searchText() const override;
     void searchTextRects(const std::vector<std::pair<int, int>>& ranges,
                          std::vector<std::pair<int, QRect>>& rects) override;
+    void searchTextLinks(TextLinks& links) const override;
 
     // Gives the block the font of the message's side, then keeps it.
     void addBlock(std::shared_ptr<ILumBubbleBlock> block);

@@ -267,6 +267,11 @@ QString LumBubbleSystemInfo::searchText() const
     return LumBubbleSearchText::textOf(blocks.data(), blocks.size());
 }
 
+void LumBubbleSystemInfo::searchTextLinks(TextLinks& links) const
+{
+    LumBubbleSearchText::linksOf(blocks.data(), blocks.size(), links);
+}
+
 void LumBubbleSystemInfo::searchTextRects(const std::vector<std::pair<int, int>>& ranges,
                                           std::vector<std::pair<int, QRect>>& rects)
 {

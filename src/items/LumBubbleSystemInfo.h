@@ -49,6 +49,7 @@ public:
     QString searchText() const override;
     void searchTextRects(const std::vector<std::pair<int, int>>& ranges,
                          std::vector<std::pair<int, QRect>>& rects) override;
+    void searchTextLinks(TextLinks& links) const override;
 
     // Gives the block the item's font, then keeps it.
     void addBlock(std::shared_ptr<ILumBubbleBlock> block);

@@ -948,6 +948,11 @@ void LumBubbleHistoryWidget::mouseDoubleClickEvent(QMouseEvent* e)
     publishPrimarySelection();
 }
 
+quint64 LumBubbleHistoryWidget::keyboardFocusEntry() const
+{
+    return 0;
+}
+
 void LumBubbleHistoryWidget::keyPressEvent(QKeyEvent* e)
 {
     // Every key is taken here; only the copy sequence does something.

@@ -1,0 +1,5 @@
+#include "LumBubbleAccessibleEvents.h"
+
+void LumBubbleAccessibleEvents::focusMoved(LumBubbleHistoryWidget&)
+{
+}
