@@ -77,6 +77,10 @@ public:
     void setTimeText(const QString& text);
     // True, with the sender's id, when p lies on the avatar's inscribed circle.
     bool avatarAt(const QPoint& p, quint64& userId) const;
+    // The square the avatar is drawn in, in item coordinates; null where the
+    // message shows none.
+    QRect avatarRect() const;
+    quint64 senderId() const { return info.userId; }
     // Item coordinates to content coordinates, by the last layout.
     QPoint contentPoint(int x, int y) const;
     QPoint contentPoint(const QPoint& p) const { return contentPoint(p.x(), p.y()); }

@@ -209,6 +209,9 @@ public:
     bool replaceEntry(quint64 oldId, quint64 newId);
     // A drag from above the first entry to below the last.
     void selectAll(std::vector<QRect>& rects);
+    // Only the entry at `index`, as a drag from just above it to just below
+    // it selects it, touching no other; every other selection is cleared.
+    void selectEntry(int index, std::vector<QRect>& rects);
 
     // Building protocol: a message or a system information box is opened,
     // filled with blocks and ended; calls without an open target are ignored.
