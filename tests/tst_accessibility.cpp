@@ -175,6 +175,7 @@ private Q_SLOTS:
     void openMessageGrowingAnnouncesItsName();
     void selectionChangesAreAnnounced();
     void nothingIsMadeWhileInactive();
+    void keyboardFocusIsAnnouncedAndFocused();
 
 private:
     QTemporaryDir dir;
@@ -1020,6 +1021,57 @@ void tst_Accessibility::nothingIsMadeWhileInactive()
     AccessibilitySwitch on;
     addMessage(view, alice(), QStringLiteral("announced"));
     QCOMPARE(LumBubbleAccessibleHistory::entryInterfaceCount(), 1);
+}
+
+void tst_Accessibility::keyboardFocusIsAnnouncedAndFocused()
+{
+    RecordingView view;
+    addMessage(view, alice(), QStringLiteral("older"));
+    LumBubbleInfo info = alice();
+    view.beginMessage(&info);
+    view.insertTextBlock(QStringLiteral("read "), false);
+    view.insertLinkBlock(QStringLiteral("this"), QString(), false);
+    view.endMessage(QString(), true);
+    view.setKeyboardNavigation(true);
+    QVERIFY(showView(view));
+    LumBubbleHistoryWidget* widget = historyOf(view);
+    view.activateWindow();
+    widget->setFocus(Qt::TabFocusReason);
+    settle();
+    QVERIFY(widget->hasFocus());
+    AccessibilitySwitch on;
+    AccessibleEventLog log;
+    QAccessibleInterface* list = listOf(view);
+
+    // The newest entry takes the focus at the first key; Up moves it to the
+    // older one.
+    QTest::keyClick(widget, Qt::Key_Up);
+    QList<AccessibleEventLog::Event> focus = log.ofType(QAccessible::Focus);
+    QVERIFY(!focus.isEmpty());
+    QCOMPARE(focus.last().id, QAccessible::uniqueId(list->child(0)));
+    for (const AccessibleEventLog::Event& e : focus)
+        QVERIFY(e.id == QAccessible::uniqueId(list->child(0)) || e.id == QAccessible::uniqueId(list->child(1)));
+    QVERIFY(list->child(0)->state().focused);
+    QVERIFY(!list->child(1)->state().focused);
+    QCOMPARE(list->focusChild(), list->child(0));
+
+    // Down, then the links of the entry: its avatar first, then its link.
+    log.clear();
+    QTest::keyClick(widget, Qt::Key_Down);
+    QTest::keyClick(widget, Qt::Key_Right);
+    QTest::keyClick(widget, Qt::Key_Right);
+    focus = log.ofType(QAccessible::Focus);
+    QCOMPARE(focus.size(), 3);
+    QAccessibleInterface* entry = list->child(1);
+    QCOMPARE(focus[0].id, QAccessible::uniqueId(entry));
+    QCOMPARE(focus[1].role, QAccessible::Button);
+    QCOMPARE(focus[1].id, QAccessible::uniqueId(entry->child(0)));
+    QCOMPARE(focus[2].role, QAccessible::Link);
+    QCOMPARE(focus[2].name, QStringLiteral("this"));
+    QCOMPARE(focus[2].id, QAccessible::uniqueId(entry->child(1)));
+    QVERIFY(entry->child(1)->state().focused);
+    QVERIFY(!entry->child(0)->state().focused);
+    QCOMPARE(list->focusChild(), entry->child(1));
 }
 
 QTEST_MAIN(tst_Accessibility)

@@ -237,9 +237,9 @@ quint64 LumBubbleAccessibleHistory::focusEntry(const LumBubbleHistoryWidget& wid
     return widget.keyboardFocusEntry();
 }
 
-int LumBubbleAccessibleHistory::focusLink(const LumBubbleHistoryWidget&)
+int LumBubbleAccessibleHistory::focusLink(const LumBubbleHistoryWidget& widget)
 {
-    return -1;
+    return widget.keyboardFocusLink();
 }
 
 void LumBubbleAccessibleHistory::clickLink(LumBubbleHistoryWidget& widget, std::unique_ptr<LumBubbleLink>& link)
