@@ -146,6 +146,7 @@ private Q_SLOTS:
     void controlMessageHoldsTheControl();
     void childrenAreMadeWhenAsked();
     void interfacesGoWithTheirEntries();
+    void interfacesGoWithTheWidget_data();
     void interfacesGoWithTheWidget();
     void childAtFindsTheEntry();
 
@@ -435,8 +436,21 @@ void tst_Accessibility::interfacesGoWithTheirEntries()
     QCOMPARE(list->childCount(), 0);
 }
 
+void tst_Accessibility::interfacesGoWithTheWidget_data()
+{
+    QTest::addColumn<bool>("active");
+
+    QTest::newRow("nothing active") << false;
+    // The log reads every event's interface as the widget goes.
+    QTest::newRow("an assistive technology listening") << true;
+}
+
 void tst_Accessibility::interfacesGoWithTheWidget()
 {
+    QFETCH(bool, active);
+
+    AccessibilitySwitch on(active);
+    AccessibleEventLog log;
     QAccessible::Id entryId = 0;
     QAccessible::Id avatarId = 0;
     {
@@ -451,6 +465,7 @@ void tst_Accessibility::interfacesGoWithTheWidget()
     QCOMPARE(LumBubbleAccessibleHistory::entryInterfaceCount(), 0);
     QVERIFY(!QAccessible::accessibleInterface(entryId));
     QVERIFY(!QAccessible::accessibleInterface(avatarId));
+    QCOMPARE(log.events.isEmpty(), !active);
 }
 
 void tst_Accessibility::childAtFindsTheEntry()

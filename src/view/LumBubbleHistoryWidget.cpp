@@ -162,6 +162,7 @@ LumBubbleHistoryWidget::~LumBubbleHistoryWidget()
     // Releasing the entries calls into their controls, which may ask for a
     // relayout: nothing is left to lay out.
     callingOut = true;
+    LumBubbleAccessibleEvents::widgetGoing(*this);
 }
 
 void LumBubbleHistoryWidget::beginMessage(LumBubbleInfo* info)
