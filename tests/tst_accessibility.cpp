@@ -166,6 +166,8 @@ private Q_SLOTS:
     void dragSelectionIsTheEntrySelection();
     void selectionFromTheClientSelectsInTheView_data();
     void selectionFromTheClientSelectsInTheView();
+    void selectionFromTheClientInRightToLeftText_data();
+    void selectionFromTheClientInRightToLeftText();
     void removingTheSelectionClearsTheView();
 
     void entriesOutsideTheViewportAreOffscreen();
@@ -822,6 +824,42 @@ void tst_Accessibility::selectionFromTheClientSelectsInTheView()
     // The entries around hold nothing of it.
     QCOMPARE(listOf(view)->child(0)->textInterface()->selectionCount(), 0);
     QCOMPARE(listOf(view)->child(2)->textInterface()->selectionCount(), 0);
+}
+
+void tst_Accessibility::selectionFromTheClientInRightToLeftText_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+
+    QTest::newRow("the first word") << 0 << 4;
+    QTest::newRow("a middle stretch") << 2 << 7;
+    QTest::newRow("the last character") << 8 << 9;
+}
+
+void tst_Accessibility::selectionFromTheClientInRightToLeftText()
+{
+    QFETCH(int, start);
+    QFETCH(int, end);
+
+    RecordingView view;
+    // Hebrew: "shalom olam", 9 characters.
+    addMessage(view, alice(), QString::fromUtf8("\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xd7\xa2\xd7\x95\xd7\x9c\xd7\x9d"));
+    QVERIFY(showView(view));
+    LumBubbleHistoryWidget* widget = historyOf(view);
+    QAccessibleTextInterface* text = listOf(view)->child(0)->textInterface();
+    const QString shown = widget->entryText(widget->entryIdAt(0));
+    QCOMPARE(text->characterCount(), 9);
+    // The first character stands at the right.
+    QVERIFY(text->characterRect(0).left() > text->characterRect(1).left());
+
+    text->setSelection(0, start, end);
+    int s = -1;
+    int e = -1;
+    text->selection(0, &s, &e);
+    QCOMPARE(s, start);
+    QCOMPARE(e, end);
+    widget->copySelected();
+    QCOMPARE(clipboardText(), shown.mid(start, end - start));
 }
 
 void tst_Accessibility::removingTheSelectionClearsTheView()

@@ -400,8 +400,12 @@ void LumBubbleAccessibleEntry::setSelection(int selectionIndex, int startOffset,
     }
     const QRect& from = chars[size_t(a)];
     const QRect& to = chars[size_t(b)];
-    LumBubbleAccessibleHistory::selectBetween(*history, QPoint(from.left(), from.center().y()),
-                                              QPoint(to.right() + 1, to.center().y()));
+    // Content that reads right to left leads from the right edge.
+    const bool rightToLeft =
+        it->type() == ILumBubbleItem::MessageKind && static_cast<LumBubbleMessage*>(it)->readsRightToLeft();
+    const QPoint start(rightToLeft ? from.right() + 1 : from.left(), from.center().y());
+    const QPoint end(rightToLeft ? to.left() : to.right() + 1, to.center().y());
+    LumBubbleAccessibleHistory::selectBetween(*history, start, end);
 }
 
 int LumBubbleAccessibleEntry::cursorPosition() const
