@@ -528,6 +528,7 @@ void tst_Accessibility::textIsTheEntryText()
     QCOMPARE(text->text(0, text->characterCount()), expected);
     QCOMPARE(text->text(1, 3), expected.mid(1, 2));
     QCOMPARE(text->text(-5, 1000), expected);
+    QCOMPARE(text->text(2, -1), expected.mid(2));
 }
 
 void tst_Accessibility::characterRectsFollowTheLayout_data()

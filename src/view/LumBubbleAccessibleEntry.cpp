@@ -428,7 +428,8 @@ QString LumBubbleAccessibleEntry::text(int startOffset, int endOffset) const
         return QString();
     const QString shown = it->plainText();
     const int start = qBound(0, startOffset, int(shown.size()));
-    const int end = qBound(start, endOffset, int(shown.size()));
+    // An end of -1 (as AT-SPI asks for all) means the end.
+    const int end = endOffset < 0 ? shown.size() : qBound(start, endOffset, int(shown.size()));
     return shown.mid(start, end - start);
 }
 
