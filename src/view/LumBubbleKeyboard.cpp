@@ -157,8 +157,12 @@ int LumBubbleKeyboard::newestShownIndex() const
     const int index = history().entryAtOrAbove(rows.bottom(), top);
     if (index < 0)
         return 0;
-    // Below the last row shown lies nothing more recent that shows.
-    return index;
+    // The newest shown whole, so that taking the focus does not scroll; an
+    // entry cut by the bottom edge only where none above it is whole.
+    const auto shownWhole = [&](int i) { return rows.contains(history().entryRect(history().entryIdAt(i))); };
+    if (shownWhole(index) || index == 0)
+        return index;
+    return index > 0 && shownWhole(index - 1) ? index - 1 : index;
 }
 
 bool LumBubbleKeyboard::ensureFocusEntry()
