@@ -20,11 +20,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -270,6 +272,7 @@ private Q_SLOTS:
     void leftAndRightMoveAmongTargets();
     void linkActivationIsAClick_data();
     void linkActivationIsAClick();
+    void linkActivationInAHostsScrollArea();
     void enterOnTheAvatarIsAnAvatarClick();
     void menuKeysOpenTheHostsMenu_data();
     void menuKeysOpenTheHostsMenu();
@@ -584,6 +587,60 @@ void tst_KeyboardNavigation::linkActivationIsAClick()
     w.press(Qt::Key_Down);
     w.press(key);
     QVERIFY(w.view->clicks.isEmpty());
+}
+
+void tst_KeyboardNavigation::linkActivationInAHostsScrollArea()
+{
+    // A history widget in a scroll area of the host's, with its handlers.
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit(&window);
+    auto* area = new QScrollArea(&window);
+    layout->addWidget(before);
+    layout->addWidget(area);
+    auto* widget = new LumBubbleHistoryWidget;
+    area->setWidget(widget);
+    area->setWidgetResizable(true);
+    // A tab stop of its own otherwise, before the history (see the docs).
+    area->setFocusPolicy(Qt::NoFocus);
+    QList<QPair<QString, bool>> clicks;
+    widget->setLinkHandler([&](const QString& value, bool isSystemInfo) { clicks << qMakePair(value, isSystemInfo); },
+                           LumBubbleHistoryWidget::LinkHandler());
+    widget->setKeyboardNavigation(true);
+    widget->insertEventMsg(QStringLiteral("Today"), true);
+    widget->beginSystemInfo(SeverityLevel::Warning);
+    widget->insertTextBlock(QStringLiteral("update: "), true);
+    widget->insertLinkBlock(QStringLiteral("now"), QStringLiteral("update-key"), true);
+    widget->endSystemInfo(true);
+    window.resize(WindowSize);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    widget->resizeHistory(area->viewport()->size());
+    widget->setScrollBarPageStep(area->verticalScrollBar()->pageStep());
+    before->setFocus();
+
+    QTest::keyClick(before, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(widget));
+    // The newest entry, the system information; onto its link.
+    QCOMPARE(lumtest::HistoryWidgetAccess::keyboardFocusEntry(*widget), widget->entryIdAt(1));
+    QTest::keyClick(widget, Qt::Key_Right);
+    QCOMPARE(lumtest::HistoryWidgetAccess::keyboardFocusLink(*widget), 0);
+    QTest::keyClick(widget, Qt::Key_Return);
+    QCOMPARE(clicks, (QList<QPair<QString, bool>>{qMakePair(QStringLiteral("update-key"), true)}));
+
+    LumBubbleHistory& history = lumtest::HistoryWidgetAccess::history(*widget);
+    ILumBubbleItem* item = history.entries()[1].get();
+    ILumBubbleItem::TextLinks links;
+    item->searchTextLinks(links);
+    std::vector<std::pair<int, QRect>> found;
+    item->searchTextRects({links.front().first}, found);
+    QVERIFY(!found.empty());
+    const QPoint centre = found.front().second.translated(0, widget->entryRect(widget->entryIdAt(1)).top()).center();
+    lumtest::sendMouse(widget, QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
+    lumtest::sendMouse(widget, QEvent::MouseButtonRelease, centre, Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(clicks.size(), 2);
+    QCOMPARE(clicks.at(1), clicks.at(0));
 }
 
 void tst_KeyboardNavigation::enterOnTheAvatarIsAnAvatarClick()

@@ -379,9 +379,10 @@ bool LumBubbleKeyboard::navigationKey(QKeyEvent* e)
 
 bool LumBubbleKeyboard::tabWithin(bool forward)
 {
-    if (!ensureFocusEntry() && focusIndex() < 0)
-        return false;
+    ensureFocusEntry();
     const int index = focusIndex();
+    if (index < 0)
+        return false;
     const std::vector<int> targets = targetsOf(index);
     const auto at = std::find(targets.begin(), targets.end(), focusLink()) - targets.begin();
     const auto next = at + (forward ? 1 : -1);

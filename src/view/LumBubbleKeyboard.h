@@ -90,7 +90,7 @@ private:
     bool navigationKey(QKeyEvent* e);
     // Tab inside the focus entry: false when the focus leaves the widget.
     bool tabWithin(bool forward);
-    // Whether the focus came to the widget from the keyboard.
+    // The widget took the focus: from the keyboard, the frame shows.
     void focusIn(Qt::FocusReason reason);
 
     void copy();
