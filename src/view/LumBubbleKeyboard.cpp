@@ -56,9 +56,16 @@ LumBubbleKeyboard* LumBubbleKeyboard::of(const LumBubbleHistoryWidget* widget)
 
 void LumBubbleKeyboard::watchView(QAbstractScrollArea* area)
 {
+    if (view)
+        view->removeEventFilter(this);
     view = area;
     if (area)
         area->installEventFilter(this);
+}
+
+QAbstractScrollArea* LumBubbleKeyboard::viewArea() const
+{
+    return qobject_cast<QAbstractScrollArea*>(view.data());
 }
 
 LumBubbleHistory& LumBubbleKeyboard::history() const
@@ -76,9 +83,9 @@ void LumBubbleKeyboard::setNavigation(bool on)
     if (on) {
         widgetPolicy = widget->focusPolicy();
         widget->setFocusPolicy(Qt::StrongFocus);
-        if (view) {
-            const bool viewFocused = QApplication::focusWidget() == view;
-            view->setFocusProxy(widget);
+        if (QAbstractScrollArea* area = viewArea()) {
+            const bool viewFocused = QApplication::focusWidget() == area;
+            area->setFocusProxy(widget);
             if (viewFocused)
                 widget->setFocus(Qt::OtherFocusReason);
         }
@@ -86,8 +93,9 @@ void LumBubbleKeyboard::setNavigation(bool on)
             focusChanged();
     } else {
         widget->setFocusPolicy(widgetPolicy);
-        if (view && view->focusProxy() == widget)
-            view->setFocusProxy(nullptr);
+        QAbstractScrollArea* area = viewArea();
+        if (area && area->focusProxy() == widget)
+            area->setFocusProxy(nullptr);
         const bool had = entryId != 0;
         entryId = 0;
         lastIndex = -1;
@@ -226,7 +234,8 @@ bool LumBubbleKeyboard::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
-    if (watched == view && view && !widget->hasFocus()) {
+    const bool keyEvent = type == QEvent::KeyPress || type == QEvent::ShortcutOverride;
+    if (keyEvent && watched == view.data() && !widget->hasFocus()) {
         // The view's own keys; those the widget passed on reach it too, and
         // were left for the scroll area.
         if (type == QEvent::ShortcutOverride) {
