@@ -217,11 +217,7 @@ bool LumBubbleKeyboard::eventFilter(QObject* watched, QEvent* event)
         } else if (type == QEvent::FocusOut) {
             widget->update();
         } else if (type == QEvent::ShortcutOverride) {
-            // Taken before the window's shortcuts, as a text view takes them.
-            auto* key = static_cast<QKeyEvent*>(event);
-            if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll)
-                || (isEscape(key) && hasMarks()))
-                key->accept();
+            overrideShortcut(static_cast<QKeyEvent*>(event));
         } else if (type == QEvent::KeyPress && navigating && widget->hasFocus()) {
             // Tab is taken by the widget's event() before any key handler.
             auto* key = static_cast<QKeyEvent*>(event);
@@ -238,16 +234,19 @@ bool LumBubbleKeyboard::eventFilter(QObject* watched, QEvent* event)
     if (keyEvent && watched == view.data() && !widget->hasFocus()) {
         // The view's own keys; those the widget passed on reach it too, and
         // were left for the scroll area.
-        if (type == QEvent::ShortcutOverride) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll)
-                || (isEscape(key) && hasMarks()))
-                key->accept();
-        } else if (type == QEvent::KeyPress) {
+        if (type == QEvent::ShortcutOverride)
+            overrideShortcut(static_cast<QKeyEvent*>(event));
+        else
             return commonKey(static_cast<QKeyEvent*>(event));
-        }
     }
     return false;
+}
+
+void LumBubbleKeyboard::overrideShortcut(QKeyEvent* e)
+{
+    // Taken before the window's shortcuts, as a text view takes them.
+    if (e->matches(QKeySequence::Copy) || e->matches(QKeySequence::SelectAll) || (isEscape(e) && hasMarks()))
+        e->accept();
 }
 
 void LumBubbleKeyboard::focusIn(Qt::FocusReason reason)

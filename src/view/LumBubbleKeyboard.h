@@ -89,6 +89,8 @@ private:
     void setFocusTo(int index, int link);
     void focusChanged();
 
+    // Claims the keys the history takes from the window's shortcuts.
+    void overrideShortcut(QKeyEvent* e);
     // The keys taken whatever the navigation; true when taken.
     bool commonKey(QKeyEvent* e);
     bool navigationKey(QKeyEvent* e);
