@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,8 +21,9 @@ namespace {
 
 QString sourceRoot()
 {
-    // This file sits in tests/ of the source tree.
-    return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral(".."));
+    // The tests folder of the source tree, given by the build: a compiler
+    // cache may make __FILE__ relative.
+    return QDir(QStringLiteral(LUMBUBBLE_TEST_SOURCES)).absoluteFilePath(QStringLiteral(".."));
 }
 
 QString readDoc()
