@@ -1,0 +1,26 @@
+#include "AtspiHostView.h"
+
+#include <cstdio>
+
+AtspiHostView::AtspiHostView(const QString& clickFile, QWidget* parent)
+    : LumBubbleBrowserView(parent)
+{
+    if (clickFile == QLatin1String("-")) {
+        clicks.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    } else {
+        clicks.setFileName(clickFile);
+        clicks.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
+    }
+}
+
+bool AtspiHostView::clickFileOpen() const
+{
+    return clicks.isOpen();
+}
+
+void AtspiHostView::linkClickEvent(const QString& value, bool isSystemInfo)
+{
+    const QByteArray line = "click\t" + QByteArray(isSystemInfo ? "1" : "0") + '\t' + value.toUtf8() + '\n';
+    clicks.write(line);
+    clicks.flush();
+}
