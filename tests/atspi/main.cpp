@@ -32,6 +32,10 @@
 
 namespace {
 
+// Away from the screen's corner, so that screen coordinates differ from the
+// window's own.
+constexpr int WindowX = 60;
+constexpr int WindowY = 40;
 // Tall enough that every entry of the conversation is on screen at once.
 constexpr int WindowWidth = 520;
 constexpr int WindowHeight = 900;
@@ -161,7 +165,7 @@ int main(int argc, char** argv)
     if (!view->clickFileOpen())
         return fail(QStringLiteral("cannot write %1").arg(parser.value(clicksOption)));
     view->setAccessibleName(conversation.object().value(QStringLiteral("view")).toString());
-    window.resize(WindowWidth, WindowHeight);
+    window.setGeometry(WindowX, WindowY, WindowWidth, WindowHeight);
 
     QString error;
     if (!build(*view, conversation.object().value(QStringLiteral("entries")).toArray(), controls, &error))
