@@ -13,6 +13,7 @@ struct Translation {
 };
 const Translation kEnglish[] = {
     {"Copy", "Copy"},
+    {"lumbubble_you", "You"},
 };
 
 // Texts are kept for the life of the process: a pointer once handed out by

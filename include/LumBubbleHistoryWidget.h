@@ -222,6 +222,10 @@ private:
     friend class LumBubbleScrollAnchoring;
     // Assistive technologies read the entries through the model.
     friend class LumBubbleAccessibleHistory;
+    // For them: selects as a drag from a to b does; and has every entry hold
+    // its part of the selection now (false when there is none).
+    void selectBetween(const QPoint& a, const QPoint& b);
+    bool settleSelection();
     // Marks the widget as calling out to embedded controls for its scope.
     class CallingOut;
 

@@ -66,6 +66,36 @@ void LumBubbleSearchText::linksOf(const std::shared_ptr<ILumBubbleBlock>* first,
     }
 }
 
+void LumBubbleSearchText::selectionOf(const std::shared_ptr<ILumBubbleBlock>* first, size_t count, int& start,
+                                      int& end)
+{
+    start = end = 0;
+    bool any = false;
+    int at = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const ILumBubbleBlock* block = first[i].get();
+        const LumBubbleLinkBlock* shown = textBlock(block);
+        const int length = shown ? shown->textLength() : 1;
+        int from = 0;
+        int to = 0;
+        if (shown) {
+            if (shown->isSelected() && shown->selectionStart() < shown->selectionEnd()) {
+                from = at + shown->selectionStart();
+                to = at + shown->selectionEnd();
+            }
+        } else if (block && block->isSelected()) {
+            from = at;
+            to = at + 1;
+        }
+        if (from < to) {
+            start = any ? std::min(start, from) : from;
+            end = std::max(end, to);
+            any = true;
+        }
+        at += length;
+    }
+}
+
 void LumBubbleSearchText::rangeRects(const std::shared_ptr<ILumBubbleBlock>* first, size_t count,
                                      const std::vector<LumBubbleLine*>& lines, const Ranges& ranges,
                                      const QPoint& offset, RangeRects& rects)

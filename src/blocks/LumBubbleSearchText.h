@@ -36,6 +36,9 @@ public:
     // The link blocks among them, in order, each with its range of that text.
     using Links = std::vector<std::pair<std::pair<int, int>, std::shared_ptr<ILumBubbleBlock>>>;
     static void linksOf(const std::shared_ptr<ILumBubbleBlock>* first, size_t count, Links& links);
+    // The smallest range [start, end) of that text holding everything the
+    // blocks hold selected; start == end when they hold nothing.
+    static void selectionOf(const std::shared_ptr<ILumBubbleBlock>* first, size_t count, int& start, int& end);
     // The rectangles of `ranges` on `lines`, made of the blocks [first,
     // first + count) as they are laid out now, moved by `offset` (content
     // to item coordinates); appended to `rects`, each over the full height

@@ -74,3 +74,8 @@ void ILumBubbleItem::searchTextRects(const std::vector<std::pair<int, int>>&, st
 void ILumBubbleItem::searchTextLinks(TextLinks&) const
 {
 }
+
+void ILumBubbleItem::searchTextSelection(int& start, int& end) const
+{
+    start = end = 0;
+}

@@ -101,6 +101,9 @@ public:
     // By default none.
     using TextLinks = LumBubbleSearchText::Links;
     virtual void searchTextLinks(TextLinks& links) const;
+    // The smallest range [start, end) of searchText() holding what the item
+    // holds selected; start == end (by default) when nothing.
+    virtual void searchTextSelection(int& start, int& end) const;
 
 protected:
     const int textScale;

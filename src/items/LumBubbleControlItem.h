@@ -33,8 +33,11 @@ public:
     void hideControls() override;
     void paint(QPainter* painter) override;
 
-private:
+    // The control's widget; null without one.
     QWidget* controlWidget() const;
+    const QString& shownTime() const { return timeText; }
+
+private:
 
     LumOleControlInterface* control;
     int layoutWidth;

@@ -570,6 +570,11 @@ void LumBubbleMessage::searchTextLinks(TextLinks& links) const
     LumBubbleSearchText::linksOf(blocks.begin(), blocks.size(), links);
 }
 
+void LumBubbleMessage::searchTextSelection(int& start, int& end) const
+{
+    LumBubbleSearchText::selectionOf(blocks.begin(), blocks.size(), start, end);
+}
+
 void LumBubbleMessage::searchTextRects(const std::vector<std::pair<int, int>>& ranges,
                                        std::vector<std::pair<int, QRect>>& rects)
 {
@@ -627,6 +632,15 @@ bool LumBubbleMessage::avatarAt(const QPoint& p, quint64& userId) const
         return false;
     userId = info.userId;
     return true;
+}
+
+QRect LumBubbleMessage::avatarRect() const
+{
+    if (!showsAvatar())
+        return QRect();
+    const LumBubbleMessageStyle& s = style();
+    const int x = mirrored ? layoutWidth - s.avatarMargin - s.avatarWidth : s.avatarMargin;
+    return QRect(x, s.wholeMarginTop + s.avatarMargin, s.avatarWidth, s.avatarWidth);
 }
 
 // ---- Selection ---------------------------------------------------------------

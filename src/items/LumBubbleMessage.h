@@ -66,6 +66,7 @@ public:
     void searchTextRects(const std::vector<std::pair<int, int>>& ranges,
                          std::vector<std::pair<int, QRect>>& rects) override;
     void searchTextLinks(TextLinks& links) const override;
+    void searchTextSelection(int& start, int& end) const override;
 
     // Gives the block the font of the message's side, then keeps it.
     void addBlock(std::shared_ptr<ILumBubbleBlock> block);
@@ -77,6 +78,14 @@ public:
     void setTimeText(const QString& text);
     // True, with the sender's id, when p lies on the avatar's inscribed circle.
     bool avatarAt(const QPoint& p, quint64& userId) const;
+    // The avatar's square as the last layout places it; null when the
+    // message shows none.
+    QRect avatarRect() const;
+    // Who sent it, and the time text it shows (empty when none).
+    const QString& senderName() const { return info.name; }
+    quint64 senderId() const { return info.userId; }
+    bool isOwn() const { return info.isSelf; }
+    const QString& shownTime() const { return timeText; }
     // Item coordinates to content coordinates, by the last layout.
     QPoint contentPoint(int x, int y) const;
     QPoint contentPoint(const QPoint& p) const { return contentPoint(p.x(), p.y()); }

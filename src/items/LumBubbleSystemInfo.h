@@ -51,6 +51,7 @@ public:
                          std::vector<std::pair<int, QRect>>& rects) override;
     void searchTextLinks(TextLinks& links) const override;
 
+    SeverityLevel severity() const { return level; }
     // Gives the block the item's font, then keeps it.
     void addBlock(std::shared_ptr<ILumBubbleBlock> block);
     // The colour of the text blocks made for this item.

@@ -8,4 +8,14 @@ class LumBubbleAccessibleEvents {
 public:
     // The keyboard's focus entry (or link) moved.
     static void focusMoved(LumBubbleHistoryWidget& widget);
+    // Entries may have been listed: each one new is announced as created.
+    static void entriesListed(LumBubbleHistoryWidget& widget);
+    // Entries may have gone: each one an assistive technology was given is
+    // announced as destroyed, and its interface deleted (also while none is
+    // active, so that no interface outlives its entry).
+    static void entriesRemoved(LumBubbleHistoryWidget& widget);
+    // Blocks were added to the open message, which may be listed.
+    static void entryGrew(LumBubbleHistoryWidget& widget);
+    // The selection may have changed.
+    static void selectionChanged(LumBubbleHistoryWidget& widget);
 };

@@ -1301,6 +1301,13 @@ QString LumBubbleHistory::entryText(quint64 id) const
     return index < 0 ? QString() : items[index]->plainText();
 }
 
+quint64 LumBubbleHistory::openMessageId() const
+{
+    if (!openMessage || !openMessageListed)
+        return 0;
+    return ids.idAt(indexOf(openMessage.get()));
+}
+
 QRect LumBubbleHistory::entryRect(quint64 id) const
 {
     const int index = ids.indexOf(id);

@@ -209,6 +209,9 @@ public:
     bool replaceEntry(quint64 oldId, quint64 newId);
     // A drag from above the first entry to below the last.
     void selectAll(std::vector<QRect>& rects);
+    // The id of the open message while it is listed (blocks inserted now
+    // extend it); 0 otherwise.
+    quint64 openMessageId() const;
 
     // Building protocol: a message or a system information box is opened,
     // filled with blocks and ended; calls without an open target are ignored.

@@ -1,6 +1,8 @@
 #include "LumBubbleHistoryWidget.h"
 
 #include "CusShadowMenu.h"
+#include "LumBubbleAccessibleEvents.h"
+#include "LumBubbleAccessibleHistory.h"
 #include "LumBubbleBrowserView.h"
 #include "LumBubbleCopyFormats.h"
 #include "LumBubbleFileStamp.h"
@@ -127,6 +129,7 @@ LumBubbleHistoryWidget::LumBubbleHistoryWidget(QWidget* parent, int textScale)
     // Lets hosts spy on or queue onAvatarMouseClicked(uint64_t) without
     // registering the type themselves.
     qRegisterMetaType<uint64_t>("uint64_t");
+    LumBubbleAccessibleHistory::installFactory();
 
     setAttribute(Qt::WA_MouseTracking);
     setFocusPolicy(Qt::NoFocus);
@@ -173,6 +176,7 @@ void LumBubbleHistoryWidget::insertTextBlock(const QString& text, bool toSystemI
     // The open message is laid out again, with any controls it holds.
     CallingOut out(*this);
     history.insertTextBlock(text, toSystemInfo);
+    LumBubbleAccessibleEvents::entryGrew(*this);
 }
 
 void LumBubbleHistoryWidget::insertLinkBlock(const QString& text, const QString& key, bool toSystemInfo)
@@ -180,6 +184,7 @@ void LumBubbleHistoryWidget::insertLinkBlock(const QString& text, const QString&
     // The open message is laid out again, with any controls it holds.
     CallingOut out(*this);
     history.insertLinkBlock(text, key, toSystemInfo);
+    LumBubbleAccessibleEvents::entryGrew(*this);
 }
 
 void LumBubbleHistoryWidget::endMessage(const QString& text, bool append)
@@ -190,6 +195,8 @@ void LumBubbleHistoryWidget::endMessage(const QString& text, bool append)
     }
     fitHeight(withBottomBand(history.contentHeight(), bottomHeight));
     update();
+    LumBubbleAccessibleEvents::entriesListed(*this);
+    LumBubbleAccessibleEvents::entryGrew(*this);
 }
 
 void LumBubbleHistoryWidget::endSystemInfo(bool append)
@@ -200,6 +207,7 @@ void LumBubbleHistoryWidget::endSystemInfo(bool append)
     }
     fitHeight(withBottomBand(history.contentHeight(), bottomHeight));
     update();
+    LumBubbleAccessibleEvents::entriesListed(*this);
 }
 
 void LumBubbleHistoryWidget::insertEmojiBlock(const QString& path)
@@ -208,6 +216,7 @@ void LumBubbleHistoryWidget::insertEmojiBlock(const QString& path)
     CallingOut out(*this);
     LumBubbleImageCache::Scope images(this, decodesInBackground);
     history.insertEmojiBlock(path);
+    LumBubbleAccessibleEvents::entryGrew(*this);
 }
 
 void LumBubbleHistoryWidget::insertImageBlock(const QString& path)
@@ -216,6 +225,7 @@ void LumBubbleHistoryWidget::insertImageBlock(const QString& path)
     CallingOut out(*this);
     LumBubbleImageCache::Scope images(this, decodesInBackground);
     history.insertImageBlock(path);
+    LumBubbleAccessibleEvents::entryGrew(*this);
 }
 
 void LumBubbleHistoryWidget::insertControlBlock(LumOleControlInterface* control)
@@ -223,21 +233,25 @@ void LumBubbleHistoryWidget::insertControlBlock(LumOleControlInterface* control)
     CallingOut out(*this);
     adoptControl(control);
     history.insertControlBlock(control);
+    LumBubbleAccessibleEvents::entryGrew(*this);
 }
 
 void LumBubbleHistoryWidget::insertEventMsg(const QString& text, bool append)
 {
     history.insertEventMsg(text, append);
+    LumBubbleAccessibleEvents::entriesListed(*this);
 }
 
 void LumBubbleHistoryWidget::insertHintMsg(const QString& text, bool append)
 {
     history.insertHintMsg(text, append);
+    LumBubbleAccessibleEvents::entriesListed(*this);
 }
 
 void LumBubbleHistoryWidget::insertSystemInfoMsg(const QString& text, bool append)
 {
     history.insertSystemInfoMsg(text, append);
+    LumBubbleAccessibleEvents::entriesListed(*this);
 }
 
 void LumBubbleHistoryWidget::insertControlMsg(LumOleControlInterface* control, const LumBubbleInfo& info,
@@ -246,6 +260,7 @@ void LumBubbleHistoryWidget::insertControlMsg(LumOleControlInterface* control, c
     CallingOut out(*this);
     adoptControl(control);
     history.insertControlMsg(control, info, timeText, append);
+    LumBubbleAccessibleEvents::entriesListed(*this);
 }
 
 void LumBubbleHistoryWidget::insertStickerMsg(const QString&)
@@ -272,6 +287,7 @@ void LumBubbleHistoryWidget::clearMessages()
         CallingOut out(*this);
         history.clearMessages();
     }
+    LumBubbleAccessibleEvents::entriesRemoved(*this);
     relayoutHost();
 }
 
@@ -293,6 +309,7 @@ bool LumBubbleHistoryWidget::clearFirstMessage()
         CallingOut out(*this);
         removed = history.clearFirstMessage();
     }
+    LumBubbleAccessibleEvents::entriesRemoved(*this);
     relayoutHost();
     return removed;
 }
@@ -305,6 +322,7 @@ bool LumBubbleHistoryWidget::clearSecondMessage()
         CallingOut out(*this);
         removed = history.clearSecondMessage();
     }
+    LumBubbleAccessibleEvents::entriesRemoved(*this);
     relayoutHost();
     return removed;
 }
@@ -352,6 +370,7 @@ bool LumBubbleHistoryWidget::removeEntry(quint64 id)
         CallingOut out(*this);
         removed = history.removeEntry(id);
     }
+    LumBubbleAccessibleEvents::entriesRemoved(*this);
     // Unlike clearFirstMessage(), nothing to lay out when nothing went.
     if (removed)
         relayoutHost();
@@ -366,6 +385,7 @@ bool LumBubbleHistoryWidget::replaceEntry(quint64 oldId, quint64 newId)
         CallingOut out(*this);
         replaced = history.replaceEntry(oldId, newId);
     }
+    LumBubbleAccessibleEvents::entriesRemoved(*this);
     if (replaced)
         relayoutHost();
     return replaced;
@@ -382,6 +402,28 @@ void LumBubbleHistoryWidget::selectAll()
     // Not offered as the primary selection: that would copy the whole
     // history at once.
     update();
+    LumBubbleAccessibleEvents::selectionChanged(*this);
+}
+
+void LumBubbleHistoryWidget::selectBetween(const QPoint& a, const QPoint& b)
+{
+    completeLayout();
+    selectionRects.clear();
+    {
+        CallingOut out(*this);
+        history.selectDragRange(a, b, selectionRects);
+    }
+    update();
+    LumBubbleAccessibleEvents::selectionChanged(*this);
+}
+
+bool LumBubbleHistoryWidget::settleSelection()
+{
+    if (!history.selectsEntries())
+        return false;
+    CallingOut out(*this);
+    history.resolveDeferredSelection();
+    return true;
 }
 
 bool LumBubbleHistoryWidget::hasSelection() const
@@ -731,6 +773,7 @@ void LumBubbleHistoryWidget::clearDragSelection()
     history.clearSelection();
     selectionRects.clear();
     update();
+    LumBubbleAccessibleEvents::selectionChanged(*this);
 }
 
 void LumBubbleHistoryWidget::mousePressEvent(QMouseEvent* e)
@@ -776,6 +819,7 @@ void LumBubbleHistoryWidget::mouseMoveEvent(QMouseEvent* e)
                 history.selectDragRange(pressPos, p, selectionRects);
             }
             update();
+            LumBubbleAccessibleEvents::selectionChanged(*this);
             updateDragDirection(p);
         }
     } else {
@@ -914,6 +958,7 @@ void LumBubbleHistoryWidget::mouseReleaseEvent(QMouseEvent* e)
             history.selectDragRange(pressPos, releasePos, selectionRects);
         }
         update();
+        LumBubbleAccessibleEvents::selectionChanged(*this);
         publishPrimarySelection();
     } else if (e->button() == Qt::LeftButton && !doubleClickHeld) {
         // The press before the double click was a click already; its
@@ -945,6 +990,7 @@ void LumBubbleHistoryWidget::mouseDoubleClickEvent(QMouseEvent* e)
         history.selectWordAt(e->pos());
     }
     update();
+    LumBubbleAccessibleEvents::selectionChanged(*this);
     publishPrimarySelection();
 }
 
