@@ -11,6 +11,8 @@ AtspiHostView::AtspiHostView(const QString& clickFile, QWidget* parent)
         clicks.setFileName(clickFile);
         clicks.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
     }
+    connect(this, &LumBubbleBrowserView::onAvatarMouseClicked, this,
+            [this](uint64_t userId) { writeClick("avatar\t" + QByteArray::number(quint64(userId)) + '\n'); });
 }
 
 bool AtspiHostView::clickFileOpen() const
@@ -20,7 +22,11 @@ bool AtspiHostView::clickFileOpen() const
 
 void AtspiHostView::linkClickEvent(const QString& value, bool isSystemInfo)
 {
-    const QByteArray line = "click\t" + QByteArray(isSystemInfo ? "1" : "0") + '\t' + value.toUtf8() + '\n';
+    writeClick("click\t" + QByteArray(isSystemInfo ? "1" : "0") + '\t' + value.toUtf8() + '\n');
+}
+
+void AtspiHostView::writeClick(const QByteArray& line)
+{
     clicks.write(line);
     clicks.flush();
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The view of the AT-SPI host: a browser view that writes every link click
-// it receives, one line each, so the client can check what a press reached.
+// The view of the AT-SPI host: a browser view that writes every link and
+// avatar click it receives, one line each, so the client can check what a
+// press reached.
 
 #include "LumBubbleBrowserView.h"
 
@@ -10,7 +11,8 @@ class AtspiHostView : public LumBubbleBrowserView {
     Q_OBJECT
 
 public:
-    // Clicks are appended to `clickFile` ("-" for standard output).
+    // Clicks are appended to `clickFile` ("-" for standard output). An avatar
+    // click is the line "avatar" and the sender's user id, separated by a tab.
     explicit AtspiHostView(const QString& clickFile, QWidget* parent = nullptr);
 
     bool clickFileOpen() const;
@@ -21,5 +23,7 @@ protected:
     void linkClickEvent(const QString& value, bool isSystemInfo) override;
 
 private:
+    void writeClick(const QByteArray& line);
+
     QFile clicks;
 };
