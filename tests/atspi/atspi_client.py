@@ -203,13 +203,22 @@ def check_text(what, expected, text, entry_box):
           f"{what}: {text.characterCount} characters, expected {len(expected)}")
     got = text.getText(0, -1)
     check(got == expected, f"{what}: text {got!r}, expected {expected!r}")
-    # Each character's box is on screen inside its entry's box.
+    # Each character's box is on screen inside its entry's box, and each one
+    # stands right of the one before on its row or on a row below it (the
+    # line wrapped): left-to-right text in reading order.
+    previous = None
     for offset, character in enumerate(expected):
+        if character == "\n":
+            previous = None
         if character.isspace():
             continue
         box = text.getCharacterExtents(offset, pyatspi.DESKTOP_COORDS)
         check(box[2] > 0 and box[3] > 0 and inside(box, entry_box),
               f"{what}: character {offset} ({character!r}) has the box {box}, not inside the entry's {entry_box}")
+        if previous is not None:
+            check(box[1] > previous[1] or (box[1] == previous[1] and box[0] > previous[0]),
+                  f"{what}: character {offset} ({character!r}) has the box {box}, not after {previous}")
+        previous = box
     # The first word (letters and digits: punctuation is no part of a word),
     # and every line of the text.
     first_word = re.match(r"\w+", expected).group(0)
@@ -322,8 +331,11 @@ def main():
         for target, (name, click) in targets:
             press(what, target)
             expected_clicks.append(click)
-            wait_for(f"{what}: the host receiving the click on {name!r} ({click!r})", args.deadline,
-                     lambda: read_clicks(args.clicks) == expected_clicks)
+            try:
+                wait_for(f"{what}: the host receiving the click on {name!r} ({click!r})", args.deadline,
+                         lambda: read_clicks(args.clicks) == expected_clicks)
+            except Fault as fault:
+                raise Fault(f"{fault}; the host received {read_clicks(args.clicks)}") from None
             print(f"{what}: pressed {describe(target)}, the host received {click!r}")
         links_pressed += len(links)
     check(links_pressed, "the conversation has no link to press")
