@@ -32,6 +32,9 @@ const StyleEntry kDarkTheme[] = {
     stringKey("msg_bubble_event_bg", ":/lumhost/dark/event_bg.png",
               "event background, drawn as a nine-grid over the text (so kept translucent)"),
     stringKey("msg_bubble_event_font_color", "#b4bcc7", "event text colour"),
+    stringKey("msg_bubble_focus_color", "#ffb347",
+              "frame around the keyboard's focus entry and its focused link or avatar, while the focus came from "
+              "the keyboard"),
     stringKey("msg_bubble_hint_bg", ":/lumhost/dark/hint_bg.png",
               "hint background, drawn as a nine-grid over the text (so kept translucent)"),
     stringKey("msg_bubble_hint_font_color", "#b4bcc7", "hint text colour"),

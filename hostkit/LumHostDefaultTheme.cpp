@@ -73,6 +73,9 @@ const StyleEntry kDefaultTheme[] = {
     rectKey("msg_bubble_event_text_margin", 24, 6, 24, 6, "space between the event item's edges and its background"),
     stringKey("msg_bubble_find_color", "#66ffb000",
               "translucent highlight (#AARRGGBB) of found text; the current match stronger and outlined"),
+    stringKey("msg_bubble_focus_color", "#111827",
+              "frame around the keyboard's focus entry and its focused link or avatar, while the focus came from "
+              "the keyboard; empty: the palette's highlight colour"),
     stringKey("msg_bubble_hint_bg", ":/lumhost/hint_bg.png",
               "hint background, drawn as a nine-grid over the text (so kept translucent)"),
     rectKey("msg_bubble_hint_bg_border", 6, 6, 6, 6, "nine-grid borders of the hint background"),

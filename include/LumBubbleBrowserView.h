@@ -120,6 +120,12 @@ public:
     bool isScrollInBottom(int tolerance);
     void scrollToBottom();
 
+    // Off by default. On, the history takes the focus with Tab (and the
+    // focus the view is given) and the keyboard moves through the entries
+    // and their links; see LumBubbleHistoryWidget::setKeyboardNavigation.
+    void setKeyboardNavigation(bool on);
+    bool keyboardNavigation() const;
+
     // Pictures decoded by worker threads; see the history widget's.
     void setBackgroundImageDecoding(bool on);
     bool backgroundImageDecoding() const;

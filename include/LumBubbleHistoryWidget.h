@@ -171,6 +171,14 @@ public:
     static void setAvatarRecheckInterval(int milliseconds);
     static int avatarRecheckInterval();
 
+    // Off by default: the widget takes no focus of its own. On, it takes the
+    // focus with Tab (inside a LumBubbleBrowserView, also the focus the view
+    // is given) and the keyboard moves through the entries and their links:
+    // see "Keyboard navigation" in docs/api.md. Off again, the focus policy
+    // is the one it had before.
+    void setKeyboardNavigation(bool on);
+    bool keyboardNavigation() const;
+
     // Emits onUpdate(). A control that asks while the library is calling it
     // (laying it out, painting, selecting, copying, hiding it) is answered
     // once that call has returned: the requests made meanwhile give one
@@ -222,6 +230,8 @@ private:
     friend class LumBubbleScrollAnchoring;
     // Assistive technologies read the entries through the model.
     friend class LumBubbleAccessibleHistory;
+    // The keyboard's keys, navigation and focus frame.
+    friend class LumBubbleKeyboard;
     // For them: selects as a drag from a to b does; and has every entry hold
     // its part of the selection now (false when there is none).
     void selectBetween(const QPoint& a, const QPoint& b);
@@ -232,6 +242,9 @@ private:
     // The entry the keyboard has focused; 0 when none (keyboard navigation
     // off, or nothing listed).
     quint64 keyboardFocusEntry() const;
+    // Where in the focus entry the keyboard is: the index of a link in its
+    // searchTextLinks(), -1 on the entry itself, -2 on its avatar.
+    int keyboardFocusLink() const;
 
     // Emits onUpdate() for the requests deferred while calling out, if any.
     void honourDeferredRelayout();
@@ -270,6 +283,16 @@ private:
     // contextMenuAboutToShow, for `entry` under p; false when the widget
     // went meanwhile.
     bool execHostMenu(LumBubbleBrowserView& view, const QPoint& p, quint64 entry, bool onSelection);
+    // The same with the link's value given, Copy enabled when `copyEnabled`.
+    bool execHostMenuAt(LumBubbleBrowserView& view, const QPoint& p, quint64 entry, const QString& linkValue,
+                        bool copyEnabled);
+    // The context menu the keyboard opens for `entry` at p: the host's, when
+    // one is connected, else the one-entry menu when the selection copies
+    // something. False when the widget went meanwhile.
+    bool execKeyboardMenu(const QPoint& p, quint64 entry, const QString& linkValue);
+    // Copies the entry at `index` as a selection of all of it would, and
+    // leaves nothing selected.
+    void copyEntry(int index);
     void processHoveredLink(std::unique_ptr<LumBubbleLink>& link);
     void leaveHoveredLink();
     void processClickedLink(std::unique_ptr<LumBubbleLink>& link);

@@ -146,6 +146,7 @@ private Q_SLOTS:
     void controlMessageHoldsTheControl();
     void childrenAreMadeWhenAsked();
     void interfacesGoWithTheirEntries();
+    void interfacesGoWithTheWidget_data();
     void interfacesGoWithTheWidget();
     void childAtFindsTheEntry();
 
@@ -165,6 +166,8 @@ private Q_SLOTS:
     void dragSelectionIsTheEntrySelection();
     void selectionFromTheClientSelectsInTheView_data();
     void selectionFromTheClientSelectsInTheView();
+    void selectionFromTheClientInRightToLeftText_data();
+    void selectionFromTheClientInRightToLeftText();
     void removingTheSelectionClearsTheView();
 
     void entriesOutsideTheViewportAreOffscreen();
@@ -175,6 +178,7 @@ private Q_SLOTS:
     void openMessageGrowingAnnouncesItsName();
     void selectionChangesAreAnnounced();
     void nothingIsMadeWhileInactive();
+    void keyboardFocusIsAnnouncedAndFocused();
 
 private:
     QTemporaryDir dir;
@@ -434,8 +438,21 @@ void tst_Accessibility::interfacesGoWithTheirEntries()
     QCOMPARE(list->childCount(), 0);
 }
 
+void tst_Accessibility::interfacesGoWithTheWidget_data()
+{
+    QTest::addColumn<bool>("active");
+
+    QTest::newRow("nothing active") << false;
+    // The log reads every event's interface as the widget goes.
+    QTest::newRow("an assistive technology listening") << true;
+}
+
 void tst_Accessibility::interfacesGoWithTheWidget()
 {
+    QFETCH(bool, active);
+
+    AccessibilitySwitch on(active);
+    AccessibleEventLog log;
     QAccessible::Id entryId = 0;
     QAccessible::Id avatarId = 0;
     {
@@ -450,6 +467,7 @@ void tst_Accessibility::interfacesGoWithTheWidget()
     QCOMPARE(LumBubbleAccessibleHistory::entryInterfaceCount(), 0);
     QVERIFY(!QAccessible::accessibleInterface(entryId));
     QVERIFY(!QAccessible::accessibleInterface(avatarId));
+    QCOMPARE(log.events.isEmpty(), !active);
 }
 
 void tst_Accessibility::childAtFindsTheEntry()
@@ -510,6 +528,7 @@ void tst_Accessibility::textIsTheEntryText()
     QCOMPARE(text->text(0, text->characterCount()), expected);
     QCOMPARE(text->text(1, 3), expected.mid(1, 2));
     QCOMPARE(text->text(-5, 1000), expected);
+    QCOMPARE(text->text(2, -1), expected.mid(2));
 }
 
 void tst_Accessibility::characterRectsFollowTheLayout_data()
@@ -808,6 +827,42 @@ void tst_Accessibility::selectionFromTheClientSelectsInTheView()
     QCOMPARE(listOf(view)->child(2)->textInterface()->selectionCount(), 0);
 }
 
+void tst_Accessibility::selectionFromTheClientInRightToLeftText_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+
+    QTest::newRow("the first word") << 0 << 4;
+    QTest::newRow("a middle stretch") << 2 << 7;
+    QTest::newRow("the last character") << 8 << 9;
+}
+
+void tst_Accessibility::selectionFromTheClientInRightToLeftText()
+{
+    QFETCH(int, start);
+    QFETCH(int, end);
+
+    RecordingView view;
+    // Hebrew: "shalom olam", 9 characters.
+    addMessage(view, alice(), QString::fromUtf8("\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xd7\xa2\xd7\x95\xd7\x9c\xd7\x9d"));
+    QVERIFY(showView(view));
+    LumBubbleHistoryWidget* widget = historyOf(view);
+    QAccessibleTextInterface* text = listOf(view)->child(0)->textInterface();
+    const QString shown = widget->entryText(widget->entryIdAt(0));
+    QCOMPARE(text->characterCount(), 9);
+    // The first character stands at the right.
+    QVERIFY(text->characterRect(0).left() > text->characterRect(1).left());
+
+    text->setSelection(0, start, end);
+    int s = -1;
+    int e = -1;
+    text->selection(0, &s, &e);
+    QCOMPARE(s, start);
+    QCOMPARE(e, end);
+    widget->copySelected();
+    QCOMPARE(clipboardText(), shown.mid(start, end - start));
+}
+
 void tst_Accessibility::removingTheSelectionClearsTheView()
 {
     RecordingView view;
@@ -1020,6 +1075,57 @@ void tst_Accessibility::nothingIsMadeWhileInactive()
     AccessibilitySwitch on;
     addMessage(view, alice(), QStringLiteral("announced"));
     QCOMPARE(LumBubbleAccessibleHistory::entryInterfaceCount(), 1);
+}
+
+void tst_Accessibility::keyboardFocusIsAnnouncedAndFocused()
+{
+    RecordingView view;
+    addMessage(view, alice(), QStringLiteral("older"));
+    LumBubbleInfo info = alice();
+    view.beginMessage(&info);
+    view.insertTextBlock(QStringLiteral("read "), false);
+    view.insertLinkBlock(QStringLiteral("this"), QString(), false);
+    view.endMessage(QString(), true);
+    view.setKeyboardNavigation(true);
+    QVERIFY(showView(view));
+    LumBubbleHistoryWidget* widget = historyOf(view);
+    view.activateWindow();
+    widget->setFocus(Qt::TabFocusReason);
+    settle();
+    QVERIFY(widget->hasFocus());
+    AccessibilitySwitch on;
+    AccessibleEventLog log;
+    QAccessibleInterface* list = listOf(view);
+
+    // The newest entry takes the focus at the first key; Up moves it to the
+    // older one.
+    QTest::keyClick(widget, Qt::Key_Up);
+    QList<AccessibleEventLog::Event> focus = log.ofType(QAccessible::Focus);
+    QVERIFY(!focus.isEmpty());
+    QCOMPARE(focus.last().id, QAccessible::uniqueId(list->child(0)));
+    for (const AccessibleEventLog::Event& e : focus)
+        QVERIFY(e.id == QAccessible::uniqueId(list->child(0)) || e.id == QAccessible::uniqueId(list->child(1)));
+    QVERIFY(list->child(0)->state().focused);
+    QVERIFY(!list->child(1)->state().focused);
+    QCOMPARE(list->focusChild(), list->child(0));
+
+    // Down, then the links of the entry: its avatar first, then its link.
+    log.clear();
+    QTest::keyClick(widget, Qt::Key_Down);
+    QTest::keyClick(widget, Qt::Key_Right);
+    QTest::keyClick(widget, Qt::Key_Right);
+    focus = log.ofType(QAccessible::Focus);
+    QCOMPARE(focus.size(), 3);
+    QAccessibleInterface* entry = list->child(1);
+    QCOMPARE(focus[0].id, QAccessible::uniqueId(entry));
+    QCOMPARE(focus[1].role, QAccessible::Button);
+    QCOMPARE(focus[1].id, QAccessible::uniqueId(entry->child(0)));
+    QCOMPARE(focus[2].role, QAccessible::Link);
+    QCOMPARE(focus[2].name, QStringLiteral("this"));
+    QCOMPARE(focus[2].id, QAccessible::uniqueId(entry->child(1)));
+    QVERIFY(entry->child(1)->state().focused);
+    QVERIFY(!entry->child(0)->state().focused);
+    QCOMPARE(list->focusChild(), entry->child(1));
 }
 
 QTEST_MAIN(tst_Accessibility)

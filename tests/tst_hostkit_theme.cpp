@@ -71,7 +71,7 @@ std::vector<std::pair<const char*, StyleKind>> libraryKeys()
         {"msg_bubble_bg_style", S}, {"msg_bubble_bottom_height", I}, {"msg_bubble_event_bg", S},
         {"msg_bubble_event_bg_border", R}, {"msg_bubble_event_bg_margin", R}, {"msg_bubble_event_font_color", S},
         {"msg_bubble_event_font_family", S}, {"msg_bubble_event_font_size_px", I},
-        {"msg_bubble_event_text_margin", R}, {"msg_bubble_find_color", S}, {"msg_bubble_hint_bg", S}, {"msg_bubble_hint_bg_border", R},
+        {"msg_bubble_event_text_margin", R}, {"msg_bubble_find_color", S}, {"msg_bubble_focus_color", S}, {"msg_bubble_hint_bg", S}, {"msg_bubble_hint_bg_border", R},
         {"msg_bubble_hint_bg_margin", R}, {"msg_bubble_hint_font_color", S}, {"msg_bubble_hint_font_family", S},
         {"msg_bubble_hint_font_size_px", I}, {"msg_bubble_hint_text_margin", R}, {"msg_bubble_image_smooth", I},
         {"msg_bubble_margin", R},

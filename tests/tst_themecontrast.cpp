@@ -1,6 +1,7 @@
 // Readability of the reference host's built-in themes: every text the
 // history draws reaches a WCAG 2 contrast ratio of at least 4.5:1 against
-// what lies under it. The colours come from the theme itself; what lies
+// what lies under it, and the keyboard's focus frame one of at least 3:1
+// (WCAG 2's threshold for what is not text). The colours come from the theme itself; what lies
 // under a text is the centre pixel of its background image, over the
 // history's background (the colour of the view's style sheet). Events and
 // hints paint their translucent background over their text, so there the
@@ -20,6 +21,8 @@ namespace {
 
 // WCAG 2's threshold for normal text.
 constexpr double MinimumContrast = 4.5;
+// And for the parts of the interface that are not text.
+constexpr double MinimumFrameContrast = 3.0;
 // The relative luminance formula's constants.
 constexpr double LinearThreshold = 0.04045;
 constexpr double LinearSlope = 12.92;
@@ -110,6 +113,20 @@ const Pair Pairs[] = {
     {"system information link", "color_link_blue", Ground::Image, "msg_bubble_system_info_bg"},
 };
 
+// What lies under the focus frame: the history's background around an
+// entry's band and an avatar, a bubble or a box around a link.
+struct FrameGround {
+    const char* name;
+    const char* imageKey; // null: the history's background
+};
+
+const FrameGround FrameGrounds[] = {
+    {"around an entry or an avatar", nullptr},
+    {"around a link in an own message", "msg_bubble_bg_self"},
+    {"around a link in another's message", "msg_bubble_bg_other"},
+    {"around a link in system information", "msg_bubble_system_info_bg"},
+};
+
 } // namespace
 
 class tst_ThemeContrast : public QObject {
@@ -119,6 +136,8 @@ private Q_SLOTS:
     void cleanup();
     void textIsReadable_data();
     void textIsReadable();
+    void focusFrameStandsOut_data();
+    void focusFrameStandsOut();
 };
 
 void tst_ThemeContrast::cleanup()
@@ -161,6 +180,41 @@ void tst_ThemeContrast::textIsReadable()
     QVERIFY2(ratio >= MinimumContrast, qPrintable(QStringLiteral("%1 on %2: %3:1")
                                                        .arg(fore.name(), back.name())
                                                        .arg(ratio, 0, 'f', 2)));
+}
+
+void tst_ThemeContrast::focusFrameStandsOut_data()
+{
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<int>("ground");
+    for (const char* theme : {"light", "dark"}) {
+        for (int i = 0; i < int(std::size(FrameGrounds)); ++i)
+            QTest::newRow(qPrintable(QStringLiteral("%1: frame %2").arg(theme, FrameGrounds[i].name))) << theme << i;
+    }
+}
+
+void tst_ThemeContrast::focusFrameStandsOut()
+{
+    QFETCH(QString, theme);
+    QFETCH(int, ground);
+    QVERIFY(lumhost::loadBuiltinTheme(theme));
+    const FrameGround& g = FrameGrounds[ground];
+
+    const QColor history = historyBackground();
+    QVERIFY2(history.isValid(), "the view's style sheet names no background colour");
+    const QColor frame = styleColour("msg_bubble_focus_color");
+    QVERIFY2(frame.isValid(), "the theme sets no msg_bubble_focus_color");
+    QColor back = history;
+    if (g.imageKey) {
+        const QColor centre = imageCentre(g.imageKey);
+        QVERIFY2(centre.isValid(), g.imageKey);
+        back = over(centre, history);
+    }
+    // The frame itself may be translucent.
+    const QColor fore = over(frame, back);
+    const double ratio = contrast(fore, back);
+    QVERIFY2(ratio >= MinimumFrameContrast, qPrintable(QStringLiteral("%1 on %2: %3:1")
+                                                            .arg(fore.name(), back.name())
+                                                            .arg(ratio, 0, 'f', 2)));
 }
 
 QTEST_MAIN(tst_ThemeContrast)

@@ -614,6 +614,16 @@ void LumBubbleMessage::hideControls()
         line->hide();
 }
 
+QRect LumBubbleMessage::avatarRect() const
+{
+    if (!showsAvatar())
+        return QRect();
+    const LumBubbleMessageStyle& s = style();
+    // Mirrored, the avatar's column is the item's last, as painting puts it.
+    const int left = mirrored ? layoutWidth - s.avatarMargin - s.avatarWidth : s.avatarMargin;
+    return QRect(left, s.wholeMarginTop + s.avatarMargin, s.avatarWidth, s.avatarWidth);
+}
+
 bool LumBubbleMessage::avatarAt(const QPoint& p, quint64& userId) const
 {
     if (info.hideAvatar || info.isSelf)
@@ -632,15 +642,6 @@ bool LumBubbleMessage::avatarAt(const QPoint& p, quint64& userId) const
         return false;
     userId = info.userId;
     return true;
-}
-
-QRect LumBubbleMessage::avatarRect() const
-{
-    if (!showsAvatar())
-        return QRect();
-    const LumBubbleMessageStyle& s = style();
-    const int x = mirrored ? layoutWidth - s.avatarMargin - s.avatarWidth : s.avatarMargin;
-    return QRect(x, s.wholeMarginTop + s.avatarMargin, s.avatarWidth, s.avatarWidth);
 }
 
 // ---- Selection ---------------------------------------------------------------

@@ -78,12 +78,12 @@ public:
     void setTimeText(const QString& text);
     // True, with the sender's id, when p lies on the avatar's inscribed circle.
     bool avatarAt(const QPoint& p, quint64& userId) const;
-    // The avatar's square as the last layout places it; null when the
+    // The square the avatar is drawn in, in item coordinates; null where the
     // message shows none.
     QRect avatarRect() const;
+    quint64 senderId() const { return info.userId; }
     // Who sent it, and the time text it shows (empty when none).
     const QString& senderName() const { return info.name; }
-    quint64 senderId() const { return info.userId; }
     bool isOwn() const { return info.isSelf; }
     const QString& shownTime() const { return timeText; }
     // Item coordinates to content coordinates, by the last layout.

@@ -400,8 +400,12 @@ void LumBubbleAccessibleEntry::setSelection(int selectionIndex, int startOffset,
     }
     const QRect& from = chars[size_t(a)];
     const QRect& to = chars[size_t(b)];
-    LumBubbleAccessibleHistory::selectBetween(*history, QPoint(from.left(), from.center().y()),
-                                              QPoint(to.right() + 1, to.center().y()));
+    // Content that reads right to left leads from the right edge.
+    const bool rightToLeft =
+        it->type() == ILumBubbleItem::MessageKind && static_cast<LumBubbleMessage*>(it)->readsRightToLeft();
+    const QPoint start(rightToLeft ? from.right() + 1 : from.left(), from.center().y());
+    const QPoint end(rightToLeft ? to.left() : to.right() + 1, to.center().y());
+    LumBubbleAccessibleHistory::selectBetween(*history, start, end);
 }
 
 int LumBubbleAccessibleEntry::cursorPosition() const
@@ -424,7 +428,8 @@ QString LumBubbleAccessibleEntry::text(int startOffset, int endOffset) const
         return QString();
     const QString shown = it->plainText();
     const int start = qBound(0, startOffset, int(shown.size()));
-    const int end = qBound(start, endOffset, int(shown.size()));
+    // An end of -1 (as AT-SPI asks for all) means the end.
+    const int end = endOffset < 0 ? shown.size() : qBound(start, endOffset, int(shown.size()));
     return shown.mid(start, end - start);
 }
 

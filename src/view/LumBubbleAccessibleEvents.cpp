@@ -50,3 +50,9 @@ void LumBubbleAccessibleEvents::selectionChanged(LumBubbleHistoryWidget& widget)
     if (LumBubbleAccessibleHistory* list = activeInterface(widget))
         list->announceSelection();
 }
+
+void LumBubbleAccessibleEvents::widgetGoing(LumBubbleHistoryWidget& widget)
+{
+    if (LumBubbleAccessibleHistory* list = LumBubbleAccessibleHistory::existing(&widget))
+        list->detach();
+}

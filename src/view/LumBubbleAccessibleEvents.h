@@ -18,4 +18,6 @@ public:
     static void entryGrew(LumBubbleHistoryWidget& widget);
     // The selection may have changed.
     static void selectionChanged(LumBubbleHistoryWidget& widget);
+    // The widget is being destroyed: what was made for its entries goes now.
+    static void widgetGoing(LumBubbleHistoryWidget& widget);
 };

@@ -41,8 +41,14 @@ LumBubbleAccessibleHistory::LumBubbleAccessibleHistory(LumBubbleHistoryWidget* w
 
 LumBubbleAccessibleHistory::~LumBubbleAccessibleHistory()
 {
+    detach();
+}
+
+void LumBubbleAccessibleHistory::detach()
+{
     // The widget may be gone already (Qt deletes this when it is destroyed):
     // only the ids are used.
+    detached = true;
     for (auto it = madeInterfaces().begin(); it != madeInterfaces().end(); ++it) {
         if (it.value() == this) {
             madeInterfaces().erase(it);
@@ -84,24 +90,30 @@ LumBubbleHistoryWidget* LumBubbleAccessibleHistory::historyWidget() const
 
 int LumBubbleAccessibleHistory::childCount() const
 {
+    if (detached)
+        return 0;
     return historyWidget()->entryCount();
 }
 
 QAccessibleInterface* LumBubbleAccessibleHistory::child(int index) const
 {
+    if (detached)
+        return nullptr;
     return entry(historyWidget()->entryIdAt(index));
 }
 
 int LumBubbleAccessibleHistory::indexOfChild(const QAccessibleInterface* child) const
 {
     auto* e = dynamic_cast<const LumBubbleAccessibleEntry*>(child);
-    if (!e || e->widget() != historyWidget())
+    if (detached || !e || e->widget() != historyWidget())
         return -1;
     return historyWidget()->entryIndex(e->entryId());
 }
 
 QAccessibleInterface* LumBubbleAccessibleHistory::childAt(int x, int y) const
 {
+    if (detached)
+        return nullptr;
     LumBubbleHistoryWidget* w = historyWidget();
     const QPoint p = w->mapFromGlobal(QPoint(x, y));
     if (!w->rect().contains(p))
@@ -111,6 +123,8 @@ QAccessibleInterface* LumBubbleAccessibleHistory::childAt(int x, int y) const
 
 QAccessibleInterface* LumBubbleAccessibleHistory::focusChild() const
 {
+    if (detached)
+        return nullptr;
     LumBubbleHistoryWidget* w = historyWidget();
     if (w->hasFocus()) {
         if (LumBubbleAccessibleEntry* e = entry(focusEntry(*w))) {
@@ -124,7 +138,7 @@ QAccessibleInterface* LumBubbleAccessibleHistory::focusChild() const
 
 LumBubbleAccessibleEntry* LumBubbleAccessibleHistory::entry(quint64 id) const
 {
-    if (id == 0)
+    if (id == 0 || detached)
         return nullptr;
     if (LumBubbleAccessibleEntry* made = madeEntry(id))
         return made;
@@ -237,9 +251,9 @@ quint64 LumBubbleAccessibleHistory::focusEntry(const LumBubbleHistoryWidget& wid
     return widget.keyboardFocusEntry();
 }
 
-int LumBubbleAccessibleHistory::focusLink(const LumBubbleHistoryWidget&)
+int LumBubbleAccessibleHistory::focusLink(const LumBubbleHistoryWidget& widget)
 {
-    return -1;
+    return widget.keyboardFocusLink();
 }
 
 void LumBubbleAccessibleHistory::clickLink(LumBubbleHistoryWidget& widget, std::unique_ptr<LumBubbleLink>& link)

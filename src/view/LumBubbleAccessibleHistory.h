@@ -62,6 +62,10 @@ public:
     void announceSelection();
     // Focus on the keyboard's focus entry (or its focused link or avatar).
     void announceFocus();
+    // The widget is being destroyed: the entries' interfaces go now, while
+    // the model they read still stands, and the list has no children from
+    // here on (Qt keeps this interface until the widget's QObject is gone).
+    void detach();
 
     // The widget's model as the entries' interfaces read it.
     static ILumBubbleItem* itemOf(const LumBubbleHistoryWidget& widget, quint64 id);
@@ -88,6 +92,7 @@ private:
     void drop(quint64 entryId, bool announce);
 
     mutable QHash<quint64, QAccessible::Id> entries;
+    bool detached = false;
     // Entries up to this id were announced (or listed before the interface
     // was made, when the assistive technology reads them by walking).
     quint64 announced;

@@ -1,6 +1,7 @@
 #include "LumBubbleBrowserView.h"
 
 #include "LumBubbleHistoryWidget.h"
+#include "LumBubbleKeyboard.h"
 #include "LumBubbleScrollAnchoring.h"
 #include "LumBubbleStyleNotifier.h"
 #include "LumUiBase.h"
@@ -46,6 +47,8 @@ LumBubbleBrowserView::LumBubbleBrowserView(QWidget* parent, int textScale)
     connect(historyWidget, &LumBubbleHistoryWidget::onAvatarMouseClicked, this, &LumBubbleBrowserView::onAvatarMouseClicked);
     // Connects to the scroll bar after the view has.
     new LumBubbleScrollAnchoring(this, historyWidget);
+    // The view's keys are the history's: copy, select all, Home, End, Escape.
+    LumBubbleKeyboard::of(historyWidget)->watchView(this);
     // After the history widget's own connection: its entries take the new
     // style, and its relayout request refits the view, before the sheet.
     connect(&LumBubbleStyleNotifier::instance(), &LumBubbleStyleNotifier::onStyleReloaded, this,
@@ -578,6 +581,16 @@ void LumBubbleBrowserView::scrollToCurrentFind()
     const QRect rect = historyWidget->currentFindRect();
     if (!rect.isNull())
         scrollRectIntoView(rect, QAbstractItemView::EnsureVisible);
+}
+
+void LumBubbleBrowserView::setKeyboardNavigation(bool on)
+{
+    historyWidget->setKeyboardNavigation(on);
+}
+
+bool LumBubbleBrowserView::keyboardNavigation() const
+{
+    return historyWidget->keyboardNavigation();
 }
 
 void LumBubbleBrowserView::setBackgroundImageDecoding(bool on)

@@ -1383,6 +1383,21 @@ void LumBubbleHistory::selectAll(std::vector<QRect>& rects)
     selectDragRange(QPoint(0, std::min(0, topHeight) - 1), QPoint(layoutWidth, saturatedSum(contentHeight(), 1)), rects);
 }
 
+void LumBubbleHistory::selectEntry(int index, std::vector<QRect>& rects)
+{
+    clearSelection();
+    if (index < 0 || index >= items.size())
+        return;
+    selectionActive = true;
+    updateTops();
+    // The points in the rows just outside its band; the walk of a range
+    // selection would give the neighbours those rows.
+    const int top = itemTop(index);
+    const int bottom = saturatedSum(top, std::max(0, items[index]->height()));
+    selectItem(index, QPoint(0, saturatedSum(top, -1)), QPoint(layoutWidth, bottom), rects);
+    touched.insert(index);
+}
+
 // ---- Listing -----------------------------------------------------------------
 
 void LumBubbleHistory::addItem(std::shared_ptr<ILumBubbleItem> item, bool append)

@@ -212,6 +212,9 @@ public:
     // The id of the open message while it is listed (blocks inserted now
     // extend it); 0 otherwise.
     quint64 openMessageId() const;
+    // Only the entry at `index`, as a drag from just above it to just below
+    // it selects it, touching no other; every other selection is cleared.
+    void selectEntry(int index, std::vector<QRect>& rects);
 
     // Building protocol: a message or a system information box is opened,
     // filled with blocks and ended; calls without an open target are ignored.

@@ -7,6 +7,7 @@
 #include "LumBubbleCopyFormats.h"
 #include "LumBubbleFileStamp.h"
 #include "LumBubbleImageCache.h"
+#include "LumBubbleKeyboard.h"
 #include "LumBubbleLayoutDisposal.h"
 #include "LumBubbleLink.h"
 #include "LumBubbleScrollAnchor.h"
@@ -130,6 +131,8 @@ LumBubbleHistoryWidget::LumBubbleHistoryWidget(QWidget* parent, int textScale)
     // registering the type themselves.
     qRegisterMetaType<uint64_t>("uint64_t");
     LumBubbleAccessibleHistory::installFactory();
+    // First among the children, where the widget looks it up.
+    new LumBubbleKeyboard(this);
 
     setAttribute(Qt::WA_MouseTracking);
     setFocusPolicy(Qt::NoFocus);
@@ -159,6 +162,7 @@ LumBubbleHistoryWidget::~LumBubbleHistoryWidget()
     // Releasing the entries calls into their controls, which may ask for a
     // relayout: nothing is left to lay out.
     callingOut = true;
+    LumBubbleAccessibleEvents::widgetGoing(*this);
 }
 
 void LumBubbleHistoryWidget::beginMessage(LumBubbleInfo* info)
@@ -741,6 +745,11 @@ void LumBubbleHistoryWidget::paintEvent(QPaintEvent* e)
     const QRect exposed = e->rect();
     history.paint(&painter, scrollValue, bandBottom(scrollValue, pageStep), exposed.top(),
                   exposed.isEmpty() ? exposed.top() : exposed.bottom() + 1);
+    // Over the entries, where the keyboard is.
+    if (LumBubbleKeyboard* keyboard = LumBubbleKeyboard::of(this)) {
+        painter.resetTransform();
+        keyboard->paintFrame(&painter);
+    }
     const int direction = scrollValue < lastPaintedScroll ? -1 : scrollValue > lastPaintedScroll ? 1 : 0;
     lastPaintedScroll = scrollValue;
     scheduleNextPage(direction);
@@ -781,6 +790,8 @@ void LumBubbleHistoryWidget::mousePressEvent(QMouseEvent* e)
     completeLayoutFor(e);
     const QPoint p = e->pos();
     doubleClickHeld = false;
+    if (LumBubbleKeyboard* keyboard = LumBubbleKeyboard::of(this))
+        keyboard->pointerPressed(p);
     if (e->button() == Qt::LeftButton) {
         clearDragSelection();
         leftPressed = true;
@@ -927,11 +938,17 @@ bool LumBubbleHistoryWidget::execHostMenu(LumBubbleBrowserView& view, const QPoi
     std::unique_ptr<LumBubbleLink> link = history.linkAt(p);
     const bool linked = link->type() == LumBubbleLink::LinkKind || link->type() == LumBubbleLink::SystemInfoKind;
     const QString linkValue = linked ? link->value() : QString();
+    return execHostMenuAt(view, p, entry, linkValue, onSelection);
+}
+
+bool LumBubbleHistoryWidget::execHostMenuAt(LumBubbleBrowserView& view, const QPoint& p, quint64 entry,
+                                            const QString& linkValue, bool copyEnabled)
+{
     // A menu of its own each time: the host's actions are for this entry.
     QPointer<CusShadowMenu> hostMenu = new CusShadowMenu(this);
     hostMenu->setWindowModality(Qt::WindowModal);
     QAction* copyAction = hostMenu->addAction(copyActionText());
-    copyAction->setEnabled(onSelection);
+    copyAction->setEnabled(copyEnabled);
     connect(copyAction, &QAction::triggered, this, &LumBubbleHistoryWidget::copySelected);
     const QPointer<LumBubbleHistoryWidget> self(this);
     view.announceContextMenu(hostMenu, entry, linkValue);
@@ -941,6 +958,38 @@ bool LumBubbleHistoryWidget::execHostMenu(LumBubbleBrowserView& view, const QPoi
     if (hostMenu)
         hostMenu->deleteLater();
     return !self.isNull();
+}
+
+bool LumBubbleHistoryWidget::execKeyboardMenu(const QPoint& p, quint64 entry, const QString& linkValue)
+{
+    bool copies = false;
+    if (history.hasSelection()) {
+        CallingOut out(*this);
+        const std::unique_ptr<QMimeData> mime(history.selectedMimeData());
+        copies = !mime->text().isEmpty();
+    }
+    LumBubbleBrowserView* view = hostingView();
+    if (view && view->wantsContextMenu())
+        return execHostMenuAt(*view, p, entry, linkValue, copies);
+    if (!copies)
+        return true;
+    const QPointer<LumBubbleHistoryWidget> self(this);
+    menu->exec(mapToGlobal(p));
+    return !self.isNull();
+}
+
+void LumBubbleHistoryWidget::copyEntry(int index)
+{
+    completeLayout();
+    std::vector<QRect> rects;
+    {
+        CallingOut out(*this);
+        history.selectEntry(index, rects);
+    }
+    QMimeData* mime = selectionMimeData();
+    clearDragSelection();
+    if (mime)
+        QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
 }
 
 void LumBubbleHistoryWidget::mouseReleaseEvent(QMouseEvent* e)
@@ -996,14 +1045,37 @@ void LumBubbleHistoryWidget::mouseDoubleClickEvent(QMouseEvent* e)
 
 quint64 LumBubbleHistoryWidget::keyboardFocusEntry() const
 {
-    return 0;
+    const LumBubbleKeyboard* keyboard = LumBubbleKeyboard::of(this);
+    return keyboard ? keyboard->focusEntry() : 0;
+}
+
+int LumBubbleHistoryWidget::keyboardFocusLink() const
+{
+    const LumBubbleKeyboard* keyboard = LumBubbleKeyboard::of(this);
+    return keyboard ? keyboard->focusLink() : LumBubbleKeyboard::EntryTarget;
+}
+
+void LumBubbleHistoryWidget::setKeyboardNavigation(bool on)
+{
+    if (LumBubbleKeyboard* keyboard = LumBubbleKeyboard::of(this))
+        keyboard->setNavigation(on);
+}
+
+bool LumBubbleHistoryWidget::keyboardNavigation() const
+{
+    const LumBubbleKeyboard* keyboard = LumBubbleKeyboard::of(this);
+    return keyboard && keyboard->navigation();
 }
 
 void LumBubbleHistoryWidget::keyPressEvent(QKeyEvent* e)
 {
-    // Every key is taken here; only the copy sequence does something.
-    if (e->matches(QKeySequence::Copy))
-        copySelected();
+    // The keys of the history; any other goes on to the scroll area holding
+    // the widget, which scrolls with the page keys and the arrows. Without
+    // one, every key stays taken here, as it always was.
+    LumBubbleKeyboard* keyboard = LumBubbleKeyboard::of(this);
+    const bool taken = keyboard && keyboard->keyPress(e);
+    if (!taken && holdingArea())
+        e->ignore();
 }
 
 void LumBubbleHistoryWidget::onSelectionMenuTriggered(QAction* action)

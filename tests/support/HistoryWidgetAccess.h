@@ -14,6 +14,8 @@ struct HistoryWidgetAccess {
     {
         return widget.selectionRects;
     }
+    static quint64 keyboardFocusEntry(const LumBubbleHistoryWidget& widget) { return widget.keyboardFocusEntry(); }
+    static int keyboardFocusLink(const LumBubbleHistoryWidget& widget) { return widget.keyboardFocusLink(); }
 };
 
 } // namespace lumtest

@@ -1,0 +1,191 @@
+// lumbubble-accessibility: what assistive technologies cost a long
+// conversation. For each size, loads that many of the benchmark's messages
+// into a 600 x 800 view at the bottom and times, with accessibility switched
+// on as a screen reader's bridge does it (the platform integration's
+// accessibility object), the list's childCount() and child(i) at spread
+// indices (first when the item is made, then asked again), and how many entry
+// interfaces that made. Then, with accessibility off and on, it times
+// listing one more message (the building calls of a host) at that size.
+// Prints medians and, for the largest size, their ratio to the smallest: the
+// list should answer in about the same time however long the history is.
+//
+//   lumbubble-accessibility [--sizes 1000,100000] [--ops 200]
+
+#include "BenchAssets.h"
+#include "BenchConversation.h"
+#include "BenchProcess.h"
+#include "LumBubbleSubject.h"
+
+#include "LumBubbleAccessibleHistory.h"
+#include "LumBubbleBrowserView.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int WindowWidth = 600;
+constexpr int WindowHeight = 800;
+constexpr int DefaultOps = 200;
+// childCount() is too quick to time one call at a time.
+constexpr int CountsPerOp = 1000;
+constexpr double NsPerUs = 1000.0;
+// Spread indices: a multiplier prime to any size of interest.
+constexpr qint64 IndexStride = 7919;
+volatile int sink = 0;
+
+void setAccessibilityActive(bool on)
+{
+    QPlatformIntegration* integration = QGuiApplicationPrivate::platformIntegration();
+    if (QPlatformAccessibility* accessibility = integration ? integration->accessibility() : nullptr)
+        accessibility->setActive(on);
+}
+
+double median(std::vector<qint64> ns)
+{
+    if (ns.empty())
+        return 0;
+    std::sort(ns.begin(), ns.end());
+    return double(ns[ns.size() / 2]) / NsPerUs;
+}
+
+struct Result {
+    double childCount = 0; // per call
+    double childMade = 0;
+    double childAgain = 0;
+    int made = 0;
+    double listInactive = 0;
+    double listActive = 0;
+};
+
+Result run(int size, int ops, const BenchAssets& assets)
+{
+    QWidget window;
+    window.resize(WindowWidth, WindowHeight);
+    LumBubbleSubject subject(&window, assets);
+    auto& view = static_cast<LumBubbleBrowserView&>(*subject.view());
+    view.setGeometry(0, 0, WindowWidth, WindowHeight);
+    window.show();
+    BenchConversation conversation;
+    for (const BenchMessage& message : conversation.take(size))
+        subject.append(message);
+    subject.finishLoadLayout();
+    QCoreApplication::processEvents();
+    view.scrollToBottom();
+    view.viewport()->repaint();
+
+    Result r;
+    QElapsedTimer timer;
+    std::vector<qint64> ns;
+
+    // Listing with nothing active: what every host pays.
+    for (int i = 0; i < ops; ++i) {
+        const BenchMessage message = conversation.next();
+        timer.start();
+        subject.append(message);
+        ns.push_back(timer.nsecsElapsed());
+    }
+    r.listInactive = median(ns);
+
+    setAccessibilityActive(true);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view.widget());
+    const int before = LumBubbleAccessibleHistory::entryInterfaceCount();
+    ns.clear();
+    for (int i = 0; i < ops; ++i) {
+        timer.start();
+        int count = 0;
+        for (int k = 0; k < CountsPerOp; ++k)
+            count += list->childCount();
+        ns.push_back(timer.nsecsElapsed());
+        sink = count;
+    }
+    r.childCount = median(ns) / CountsPerOp;
+
+    const int children = list->childCount();
+    std::vector<int> indices;
+    for (int i = 0; i < ops; ++i)
+        indices.push_back(int((qint64(i) * IndexStride) % children));
+    ns.clear();
+    for (int index : indices) {
+        timer.start();
+        QAccessibleInterface* child = list->child(index);
+        ns.push_back(timer.nsecsElapsed());
+        sink = child ? 1 : 0;
+    }
+    r.childMade = median(ns);
+    ns.clear();
+    for (int index : indices) {
+        timer.start();
+        QAccessibleInterface* child = list->child(index);
+        ns.push_back(timer.nsecsElapsed());
+        sink = child ? 1 : 0;
+    }
+    r.childAgain = median(ns);
+    r.made = LumBubbleAccessibleHistory::entryInterfaceCount() - before;
+
+    // Listing with one active: each entry is announced as it comes.
+    ns.clear();
+    for (int i = 0; i < ops; ++i) {
+        const BenchMessage message = conversation.next();
+        timer.start();
+        subject.append(message);
+        ns.push_back(timer.nsecsElapsed());
+    }
+    r.listActive = median(ns);
+    setAccessibilityActive(false);
+    return r;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchprocess::preferOffscreenPlatform();
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    QCommandLineOption sizesOption(QStringLiteral("sizes"), QStringLiteral("history sizes"), QStringLiteral("list"),
+                                   QStringLiteral("1000,100000"));
+    QCommandLineOption opsOption(QStringLiteral("ops"), QStringLiteral("calls timed per row"), QStringLiteral("n"),
+                                 QString::number(DefaultOps));
+    parser.addOptions({sizesOption, opsOption});
+    parser.addHelpOption();
+    parser.process(app);
+    std::vector<int> sizes;
+    for (const QString& s : parser.value(sizesOption).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        sizes.push_back(std::max(1, s.toInt()));
+    const int ops = std::max(1, parser.value(opsOption).toInt());
+    BenchAssets assets;
+    if (!assets.isValid()) {
+        std::fprintf(stderr, "lumbubble-accessibility: %s\n", qPrintable(assets.errorString()));
+        return 1;
+    }
+
+    std::printf("%9s %14s %14s %14s %8s %14s %14s\n", "entries", "childCount us", "child new us",
+                "child again us", "made", "list off us", "list on us");
+    std::vector<Result> results;
+    for (int size : sizes) {
+        const Result r = run(size, ops, assets);
+        results.push_back(r);
+        std::printf("%9d %14.4f %14.2f %14.2f %8d %14.1f %14.1f\n", size, r.childCount, r.childMade, r.childAgain,
+                    r.made, r.listInactive, r.listActive);
+        std::fflush(stdout);
+    }
+    if (results.size() > 1) {
+        const Result& a = results.front();
+        const Result& b = results.back();
+        auto ratio = [](double x, double y) { return x > 0 ? y / x : 0.0; };
+        std::printf("%9s %14.2f %14.2f %14.2f %8s %14.2f %14.2f\n", "ratio", ratio(a.childCount, b.childCount),
+                    ratio(a.childMade, b.childMade), ratio(a.childAgain, b.childAgain), "",
+                    ratio(a.listInactive, b.listInactive), ratio(a.listActive, b.listActive));
+    }
+    return 0;
+}
