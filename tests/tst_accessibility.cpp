@@ -1054,6 +1054,35 @@ void tst_Accessibility::selectionChangesAreAnnounced()
     QCOMPARE(changed.size(), 2);
     for (const AccessibleEventLog::Event& e : changed)
         QCOMPARE(e.selectionEnd, 0);
+
+    // A double click on "world", then a drag within the second entry: each
+    // entry is told when its part changes, and only then.
+    LumBubbleHistoryWidget* widget = historyOf(view);
+    log.clear();
+    QTest::mouseDClick(widget, Qt::LeftButton, Qt::NoModifier, widget->mapFromGlobal(text->characterRect(8).center()));
+    changed = log.ofType(QAccessible::TextSelectionChanged);
+    QVERIFY(!changed.isEmpty());
+    QCOMPARE(changed.last().id, QAccessible::uniqueId(list->child(0)));
+    QCOMPARE(changed.last().selectionStart, 6);
+    QCOMPARE(changed.last().selectionEnd, 11);
+    log.clear();
+    QAccessibleTextInterface* second = list->child(1)->textInterface();
+    lumtest::dragWithLeftButton(widget, widget->mapFromGlobal(second->characterRect(0).center()),
+                                widget->mapFromGlobal(second->characterRect(2).center()));
+    changed = log.ofType(QAccessible::TextSelectionChanged);
+    QVERIFY(!changed.isEmpty());
+    QCOMPARE(changed.first().id, QAccessible::uniqueId(list->child(0)));
+    QCOMPARE(changed.first().selectionEnd, 0);
+    QCOMPARE(changed.last().id, QAccessible::uniqueId(list->child(1)));
+    int start = -1;
+    int end = -1;
+    second->selection(0, &start, &end);
+    QVERIFY(start < end);
+    QCOMPARE(changed.last().selectionStart, start);
+    QCOMPARE(changed.last().selectionEnd, end);
+    for (int i = 1; i < changed.size(); ++i)
+        QVERIFY(changed[i].selectionStart != changed[i - 1].selectionStart
+                || changed[i].selectionEnd != changed[i - 1].selectionEnd || changed[i].id != changed[i - 1].id);
 }
 
 void tst_Accessibility::nothingIsMadeWhileInactive()

@@ -108,6 +108,7 @@ private Q_SLOTS:
     void cleanup();
     void screenshotShowsBothSides_data();
     void screenshotShowsBothSides();
+    void keyboardFocusShowsItsFrame();
     void lightThemeIsTheDefault();
     void unknownBuiltinThemeIsRefused();
     void themeFileIsApplied();
@@ -170,6 +171,34 @@ void tst_Demo::screenshotShowsBothSides()
     const int half = shot.width() / 2;
     QVERIFY2(longestRun(shot, other, 0, half) >= BubbleRun, "no bubble of another user on the left");
     QVERIFY2(longestRun(shot, self, half, shot.width()) >= BubbleRun, "no bubble of the local user on the right");
+}
+
+void tst_Demo::keyboardFocusShowsItsFrame()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString plainPath = folder.filePath(QStringLiteral("plain.png"));
+    const QString focusedPath = lumtest::artefactPath(QStringLiteral("demo-keyboard.png"));
+    QCOMPARE(runDemo({QStringLiteral("--screenshot"), plainPath}).exitCode, 0);
+    const Run run = runDemo({QStringLiteral("--keyboard-focus"), QStringLiteral("--screenshot"), focusedPath});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+    const QImage plain(plainPath);
+    const QImage focused(focusedPath);
+    QVERIFY(!plain.isNull() && !focused.isNull());
+    QCOMPARE(focused.size(), plain.size());
+
+    // The frame's colour where the plain window has none of it.
+    const QColor frame(QString::fromUtf8(getStyleString("msg_bubble_focus_color").c_str()));
+    QVERIFY(frame.isValid());
+    int framePixels = 0;
+    for (int y = 0; y < focused.height(); ++y) {
+        for (int x = 0; x < focused.width(); ++x) {
+            if (focused.pixelColor(x, y) == frame && plain.pixelColor(x, y) != frame)
+                ++framePixels;
+        }
+    }
+    // Two frame lines along a message's band at least.
+    QVERIFY2(framePixels >= 2 * focused.width(), qPrintable(QString::number(framePixels)));
 }
 
 void tst_Demo::lightThemeIsTheDefault()

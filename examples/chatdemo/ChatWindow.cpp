@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -142,6 +143,8 @@ ChatWindow::ChatWindow(const DemoAssets& assets, bool dark, const QString& theme
     // New messages are followed at the end and never move what the reader is
     // looking at elsewhere.
     view->setScrollAnchoring(true);
+    // Tab reaches the messages; the arrows, Tab and Enter walk their links.
+    view->setKeyboardNavigation(true);
     LumBubbleBrowserView::setAvatarRecheckInterval(AvatarRecheckMs);
     CardWidget::setDarkLook(dark);
     setStyleSheet(QString::fromUtf8(dark ? DarkWindowStyle : WindowStyle));
@@ -389,6 +392,22 @@ void ChatWindow::settleAtBottom()
     for (int i = 0; i < SettlePasses; ++i) {
         QApplication::processEvents();
         view->scrollToBottom();
+    }
+    QApplication::processEvents();
+}
+
+void ChatWindow::showKeyboardFocus()
+{
+    // As a user gets there: Tab into the history (onto the newest message),
+    // Up to your own message before it and Right onto its link.
+    QApplication::setActiveWindow(this);
+    QWidget* history = view->widget();
+    history->setFocus(Qt::TabFocusReason);
+    for (Qt::Key key : {Qt::Key_Up, Qt::Key_Right}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(history, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(history, &release);
     }
     QApplication::processEvents();
 }

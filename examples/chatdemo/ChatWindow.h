@@ -30,6 +30,9 @@ public:
     void settleAtBottom();
     // Opens the find bar with `text`, as typing it there would.
     void find(const QString& text);
+    // Gives the history the keyboard's focus and puts it on the link of the
+    // newest message but one, as Tab, Up and Right would.
+    void showKeyboardFocus();
 
 private:
     QWidget* makeHeader();

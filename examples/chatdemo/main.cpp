@@ -1,12 +1,14 @@
 // A chat window that shows what lumbubble looks like inside a host.
 //
 //   lumbubble-chatdemo [--builtin-theme light|dark] [--theme FILE.json] [--find TEXT]
-//                      [--screenshot FILE.png]
+//                      [--keyboard-focus] [--screenshot FILE.png]
 //
 // --builtin-theme starts in one of the reference host's built-in themes
 // (light by default; the header's menu and Ctrl+Shift+D switch while the
 // window is open); --theme loads style values over it; --find opens the find
-// bar with TEXT (Ctrl+F does while the window is open); --screenshot renders
+// bar with TEXT (Ctrl+F does while the window is open); --keyboard-focus puts
+// the keyboard's focus on a link of a message, as Tab and the arrows would;
+// --screenshot renders
 // the window into a PNG file and exits.
 
 #include "ChatWindow.h"
@@ -50,6 +52,9 @@ int main(int argc, char** argv)
                                            QStringLiteral("NAME"), QStringLiteral("light"));
     const QCommandLineOption findOption(QStringLiteral("find"), QStringLiteral("Open the find bar with TEXT."),
                                         QStringLiteral("TEXT"));
+    const QCommandLineOption keyboardOption(QStringLiteral("keyboard-focus"),
+                                            QStringLiteral("Put the keyboard's focus on a link of a message."));
+    parser.addOption(keyboardOption);
     parser.addOption(builtinOption);
     parser.addOption(findOption);
     parser.addOption(themeOption);
@@ -84,6 +89,8 @@ int main(int argc, char** argv)
     window.settleAtBottom();
     if (parser.isSet(findOption))
         window.find(parser.value(findOption));
+    if (parser.isSet(keyboardOption))
+        window.showKeyboardFocus();
 
     if (parser.isSet(screenshotOption)) {
         const QString path = parser.value(screenshotOption);

@@ -7,6 +7,9 @@
 #include <QAbstractScrollArea>
 #include <QScrollArea>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 // The interfaces Qt has made, by widget, so that notifications find them
 // without making one.
@@ -177,6 +180,7 @@ void LumBubbleAccessibleHistory::skipListed()
 void LumBubbleAccessibleHistory::drop(quint64 entryId, bool announce)
 {
     const QAccessible::Id id = entries.take(entryId);
+    toldSelected.remove(entryId);
     if (announce) {
         if (QAccessibleInterface* iface = QAccessible::accessibleInterface(id))
             send(iface, QAccessible::ObjectDestroyed);
@@ -204,16 +208,35 @@ void LumBubbleAccessibleHistory::announceGrown()
 
 void LumBubbleAccessibleHistory::announceSelection()
 {
-    // Copied: telling may make interfaces.
-    const QList<quint64> ids = entries.keys();
-    for (quint64 id : ids) {
-        LumBubbleAccessibleEntry* e = madeEntry(id);
+    LumBubbleHistoryWidget* w = historyWidget();
+    std::vector<std::pair<int, quint64>> candidates;
+    for (quint64 id : toldSelected)
+        candidates.emplace_back(w->entryIndex(id), id);
+    if (w->hasSelection()) {
+        for (int index : w->history.mayHoldSelection()) {
+            const quint64 id = w->entryIdAt(index);
+            if (entries.contains(id) && !toldSelected.contains(id))
+                candidates.emplace_back(index, id);
+        }
+    }
+    // In display order.
+    std::sort(candidates.begin(), candidates.end());
+    for (const std::pair<int, quint64>& c : candidates) {
+        LumBubbleAccessibleEntry* e = madeEntry(c.second);
+        if (!e || !e->isValid()) {
+            toldSelected.remove(c.second);
+            continue;
+        }
         int start = 0;
         int end = 0;
-        if (e && e->isValid() && e->selectionChanged(start, end)) {
+        if (e->selectionChanged(start, end)) {
             QAccessibleTextSelectionEvent event(e, start, end);
             QAccessible::updateAccessibility(&event);
         }
+        if (start < end)
+            toldSelected.insert(c.second);
+        else
+            toldSelected.remove(c.second);
     }
 }
 

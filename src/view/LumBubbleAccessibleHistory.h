@@ -12,6 +12,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QHash>
+#include <QSet>
 #include <QPoint>
 #include <QRect>
 
@@ -58,7 +59,8 @@ public:
     void dropRemoved(bool announce);
     // NameChanged for the open message, when it is listed.
     void announceGrown();
-    // TextSelectionChanged for every made entry whose selection changed.
+    // TextSelectionChanged for every made entry whose selection changed
+    // (only those that held part of it or may hold part now are looked at).
     void announceSelection();
     // Focus on the keyboard's focus entry (or its focused link or avatar).
     void announceFocus();
@@ -93,6 +95,8 @@ private:
 
     mutable QHash<quint64, QAccessible::Id> entries;
     bool detached = false;
+    // Entries last told to hold part of the selection.
+    QSet<quint64> toldSelected;
     // Entries up to this id were announced (or listed before the interface
     // was made, when the assistive technology reads them by walking).
     quint64 announced;

@@ -70,6 +70,9 @@ LumBubbleBrowserView::~LumBubbleBrowserView()
     // Going, the view hides the widgets of the controls it shows, and a
     // control may ask for a relayout then: there is no view left to answer.
     disconnect(historyWidget, nullptr, this, nullptr);
+    // The base classes send events as they go (the focus leaving, say).
+    if (LumBubbleKeyboard* keyboard = LumBubbleKeyboard::of(historyWidget))
+        keyboard->watchView(nullptr);
 }
 
 namespace {

@@ -209,6 +209,9 @@ public:
     bool replaceEntry(quint64 oldId, quint64 newId);
     // A drag from above the first entry to below the last.
     void selectAll(std::vector<QRect>& rects);
+    // The positions of the items that may hold part of the selection now
+    // (a superset), ascending.
+    std::vector<int> mayHoldSelection() const { return LumBubbleIndexSet::united(touched, watched); }
     // The id of the open message while it is listed (blocks inserted now
     // extend it); 0 otherwise.
     quint64 openMessageId() const;

@@ -162,6 +162,9 @@ LumBubbleHistoryWidget::~LumBubbleHistoryWidget()
     // Releasing the entries calls into their controls, which may ask for a
     // relayout: nothing is left to lay out.
     callingOut = true;
+    // Before the base class takes the focus away: nothing of the history is
+    // left to answer the events that sends.
+    delete LumBubbleKeyboard::of(this);
     LumBubbleAccessibleEvents::widgetGoing(*this);
 }
 

@@ -56,9 +56,16 @@ LumBubbleKeyboard* LumBubbleKeyboard::of(const LumBubbleHistoryWidget* widget)
 
 void LumBubbleKeyboard::watchView(QAbstractScrollArea* area)
 {
+    if (view)
+        view->removeEventFilter(this);
     view = area;
     if (area)
         area->installEventFilter(this);
+}
+
+QAbstractScrollArea* LumBubbleKeyboard::viewArea() const
+{
+    return qobject_cast<QAbstractScrollArea*>(view.data());
 }
 
 LumBubbleHistory& LumBubbleKeyboard::history() const
@@ -76,9 +83,9 @@ void LumBubbleKeyboard::setNavigation(bool on)
     if (on) {
         widgetPolicy = widget->focusPolicy();
         widget->setFocusPolicy(Qt::StrongFocus);
-        if (view) {
-            const bool viewFocused = QApplication::focusWidget() == view;
-            view->setFocusProxy(widget);
+        if (QAbstractScrollArea* area = viewArea()) {
+            const bool viewFocused = QApplication::focusWidget() == area;
+            area->setFocusProxy(widget);
             if (viewFocused)
                 widget->setFocus(Qt::OtherFocusReason);
         }
@@ -86,8 +93,9 @@ void LumBubbleKeyboard::setNavigation(bool on)
             focusChanged();
     } else {
         widget->setFocusPolicy(widgetPolicy);
-        if (view && view->focusProxy() == widget)
-            view->setFocusProxy(nullptr);
+        QAbstractScrollArea* area = viewArea();
+        if (area && area->focusProxy() == widget)
+            area->setFocusProxy(nullptr);
         const bool had = entryId != 0;
         entryId = 0;
         lastIndex = -1;
@@ -157,8 +165,12 @@ int LumBubbleKeyboard::newestShownIndex() const
     const int index = history().entryAtOrAbove(rows.bottom(), top);
     if (index < 0)
         return 0;
-    // Below the last row shown lies nothing more recent that shows.
-    return index;
+    // The newest shown whole, so that taking the focus does not scroll; an
+    // entry cut by the bottom edge only where none above it is whole.
+    const auto shownWhole = [&](int i) { return rows.contains(history().entryRect(history().entryIdAt(i))); };
+    if (shownWhole(index) || index == 0)
+        return index;
+    return index > 0 && shownWhole(index - 1) ? index - 1 : index;
 }
 
 bool LumBubbleKeyboard::ensureFocusEntry()
@@ -205,11 +217,7 @@ bool LumBubbleKeyboard::eventFilter(QObject* watched, QEvent* event)
         } else if (type == QEvent::FocusOut) {
             widget->update();
         } else if (type == QEvent::ShortcutOverride) {
-            // Taken before the window's shortcuts, as a text view takes them.
-            auto* key = static_cast<QKeyEvent*>(event);
-            if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll)
-                || (isEscape(key) && hasMarks()))
-                key->accept();
+            overrideShortcut(static_cast<QKeyEvent*>(event));
         } else if (type == QEvent::KeyPress && navigating && widget->hasFocus()) {
             // Tab is taken by the widget's event() before any key handler.
             auto* key = static_cast<QKeyEvent*>(event);
@@ -222,19 +230,23 @@ bool LumBubbleKeyboard::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
-    if (watched == view && view && !widget->hasFocus()) {
+    const bool keyEvent = type == QEvent::KeyPress || type == QEvent::ShortcutOverride;
+    if (keyEvent && watched == view.data() && !widget->hasFocus()) {
         // The view's own keys; those the widget passed on reach it too, and
         // were left for the scroll area.
-        if (type == QEvent::ShortcutOverride) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll)
-                || (isEscape(key) && hasMarks()))
-                key->accept();
-        } else if (type == QEvent::KeyPress) {
+        if (type == QEvent::ShortcutOverride)
+            overrideShortcut(static_cast<QKeyEvent*>(event));
+        else
             return commonKey(static_cast<QKeyEvent*>(event));
-        }
     }
     return false;
+}
+
+void LumBubbleKeyboard::overrideShortcut(QKeyEvent* e)
+{
+    // Taken before the window's shortcuts, as a text view takes them.
+    if (e->matches(QKeySequence::Copy) || e->matches(QKeySequence::SelectAll) || (isEscape(e) && hasMarks()))
+        e->accept();
 }
 
 void LumBubbleKeyboard::focusIn(Qt::FocusReason reason)
@@ -375,9 +387,10 @@ bool LumBubbleKeyboard::navigationKey(QKeyEvent* e)
 
 bool LumBubbleKeyboard::tabWithin(bool forward)
 {
-    if (!ensureFocusEntry() && focusIndex() < 0)
-        return false;
+    ensureFocusEntry();
     const int index = focusIndex();
+    if (index < 0)
+        return false;
     const std::vector<int> targets = targetsOf(index);
     const auto at = std::find(targets.begin(), targets.end(), focusLink()) - targets.begin();
     const auto next = at + (forward ? 1 : -1);

@@ -42,7 +42,8 @@ public:
     static LumBubbleKeyboard* of(const LumBubbleHistoryWidget* widget);
 
     // The browser view holding the widget: its keys are taken as well, and
-    // with navigation on it hands the focus to the widget.
+    // with navigation on it hands the focus to the widget. Null stops
+    // watching the last one (a view that goes calls it first).
     void watchView(QAbstractScrollArea* view);
 
     void setNavigation(bool on);
@@ -71,6 +72,9 @@ protected:
 
 private:
     LumBubbleHistory& history() const;
+    // The watched view, while it is one: as it goes, its events still come
+    // (as a plain widget's), and are only compared with it.
+    QAbstractScrollArea* viewArea() const;
     // The index of the focus entry; where it went, the entry that took its
     // place (-1 when none is listed or none was chosen).
     int focusIndex() const;
@@ -85,12 +89,14 @@ private:
     void setFocusTo(int index, int link);
     void focusChanged();
 
+    // Claims the keys the history takes from the window's shortcuts.
+    void overrideShortcut(QKeyEvent* e);
     // The keys taken whatever the navigation; true when taken.
     bool commonKey(QKeyEvent* e);
     bool navigationKey(QKeyEvent* e);
     // Tab inside the focus entry: false when the focus leaves the widget.
     bool tabWithin(bool forward);
-    // Whether the focus came to the widget from the keyboard.
+    // The widget took the focus: from the keyboard, the frame shows.
     void focusIn(Qt::FocusReason reason);
 
     void copy();
@@ -119,7 +125,7 @@ private:
     bool stepScroll(int direction);
 
     LumBubbleHistoryWidget* widget;
-    QPointer<QAbstractScrollArea> view;
+    QPointer<QObject> view;
     bool navigating = false;
     // Navigation switched on: the focus policies it replaced.
     Qt::FocusPolicy widgetPolicy = Qt::NoFocus;
