@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -41,6 +42,8 @@ constexpr int WindowWidth = 520;
 constexpr int WindowHeight = 900;
 // How often the window is checked for being exposed before --ready is written.
 constexpr int ExposedPollMs = 20;
+// What is read of standard input at a time; its content does not matter.
+constexpr std::size_t InputChunk = 256;
 
 int fail(const QString& message)
 {
@@ -190,7 +193,7 @@ int main(int argc, char** argv)
     if (parser.isSet(quitOption)) {
         input = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
         QObject::connect(input.get(), &QSocketNotifier::activated, [&] {
-            char buffer[256];
+            char buffer[InputChunk];
             if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
                 input->setEnabled(false);
                 QCoreApplication::quit();
