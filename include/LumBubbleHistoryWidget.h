@@ -240,7 +240,8 @@ private:
     class CallingOut;
 
     // The entry the keyboard has focused; 0 when none (keyboard navigation
-    // off, or nothing listed).
+    // off, nothing listed, or the history has not had the focus since
+    // navigation went on). It stays while the focus is elsewhere.
     quint64 keyboardFocusEntry() const;
     // Where in the focus entry the keyboard is: the index of a link in its
     // searchTextLinks(), -1 on the entry itself, -2 on its avatar.

@@ -533,19 +533,30 @@ void tst_Accessibility::textIsTheEntryText()
 
 void tst_Accessibility::characterRectsFollowTheLayout_data()
 {
-    QTest::addColumn<bool>("withEmoji");
+    QTest::addColumn<QString>("between");
     QTest::addColumn<bool>("mirrored");
+    QTest::addColumn<QString>("plain");
+    // Where each plain character stands in the found text.
+    QTest::addColumn<QList<int>>("found");
 
-    QTest::newRow("text only") << false << false;
-    QTest::newRow("an emoji shifts the found text") << true << false;
-    QTest::newRow("right to left history") << true << true;
+    QTest::newRow("text only") << QString() << false << QStringLiteral("abcd") << QList<int>{0, 1, 2, 3};
+    QTest::newRow("an emoji shifts the found text")
+        << QStringLiteral("emoji") << false << QStringLiteral("abcd") << QList<int>{0, 1, 3, 4};
+    QTest::newRow("right to left history")
+        << QStringLiteral("emoji") << true << QStringLiteral("abcd") << QList<int>{0, 1, 3, 4};
+    QTest::newRow("a control stands in both texts")
+        << QStringLiteral("control") << false << QStringLiteral("ab\uFFFCcd") << QList<int>{0, 1, 2, 3, 4};
 }
 
 void tst_Accessibility::characterRectsFollowTheLayout()
 {
-    QFETCH(bool, withEmoji);
+    QFETCH(QString, between);
     QFETCH(bool, mirrored);
+    QFETCH(QString, plain);
+    QFETCH(QList<int>, found);
 
+    // Before the view, which calls it as the entry goes.
+    lumtest::TestControl control(QSizeF(30, 20));
     RecordingView view;
     if (mirrored)
         view.setLayoutDirection(Qt::RightToLeft);
@@ -553,8 +564,10 @@ void tst_Accessibility::characterRectsFollowTheLayout()
     LumBubbleInfo info = alice();
     view.beginMessage(&info);
     view.insertTextBlock(QStringLiteral("ab"), false);
-    if (withEmoji)
+    if (between == QLatin1String("emoji"))
         view.insertEmojiBlock(emojiPath);
+    else if (between == QLatin1String("control"))
+        view.insertControlBlock(&control);
     view.insertTextBlock(QStringLiteral("cd"), false);
     view.endMessage(QString(), true);
     QVERIFY(showView(view));
@@ -562,18 +575,18 @@ void tst_Accessibility::characterRectsFollowTheLayout()
     const quint64 id = widget->entryIdAt(1);
 
     QAccessibleTextInterface* text = listOf(view)->child(1)->textInterface();
-    QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("abcd"));
-    // Plain offsets of "c" and "d" lie one further on in the found text
-    // when the emoji stands before them.
-    const int shift = withEmoji ? 1 : 0;
-    for (int i = 0; i < 4; ++i) {
-        const int found = i < 2 ? i : i + shift;
-        const QRect expected = layoutRect(*widget, id, found, found + 1);
-        QVERIFY(!expected.isEmpty());
+    QCOMPARE(text->text(0, text->characterCount()), plain);
+    QCOMPARE(text->characterCount(), found.size());
+    for (int i = 0; i < found.size(); ++i) {
+        const QRect expected = layoutRect(*widget, id, found[i], found[i] + 1);
         QCOMPARE(text->characterRect(i), expected);
-        QCOMPARE(text->offsetAtPoint(expected.center()), i);
+        // The layout gives text its rectangles (a control, none).
+        if (plain.at(i).isLetter()) {
+            QVERIFY(!expected.isEmpty());
+            QCOMPARE(text->offsetAtPoint(expected.center()), i);
+        }
     }
-    QCOMPARE(text->characterRect(4), QRect());
+    QCOMPARE(text->characterRect(found.size()), QRect());
     QCOMPARE(text->characterRect(-1), QRect());
     const QRect band = widget->entryRect(widget->entryIdAt(0));
     QCOMPARE(text->offsetAtPoint(widget->mapToGlobal(band.center())), -1);

@@ -25,7 +25,7 @@ public:
     // pen and brush as they were.
     static void paint(QPainter* painter, const QRect& band, const std::vector<QRect>& targets, const QColor& colour);
 
-    // Where paint() draws for one rectangle: inside it (`inside`) or around
-    // it; for repainting and for tests.
+    // The rectangle whose edges paint() strokes for `rect`: the band itself
+    // (`inside`), or a target grown by the line width.
     static QRect outline(const QRect& rect, bool inside);
 };

@@ -266,8 +266,10 @@ void LumBubbleKeyboard::focusIn(Qt::FocusReason reason)
             link = EntryTarget;
         else if (reason == Qt::BacktabFocusReason)
             link = targetsOf(index).back();
-        if (keyboardShown)
+        if (keyboardShown) {
+            layOutExactly();
             scrollIntoView(targetRects(index, link).front());
+        }
     }
     // Entering the history is news to a screen reader even on the same entry.
     focusChanged();
