@@ -21,7 +21,6 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
@@ -85,62 +84,57 @@ Result run(int size, int ops, const BenchAssets& assets)
 
     Result r;
     QElapsedTimer timer;
-    std::vector<qint64> ns;
+
+    // The median time of listing `ops` more messages.
+    const auto timeListing = [&] {
+        std::vector<qint64> ns;
+        for (int i = 0; i < ops; ++i) {
+            const BenchMessage message = conversation.next();
+            timer.start();
+            subject.append(message);
+            ns.push_back(timer.nsecsElapsed());
+        }
+        return median(ns);
+    };
 
     // Listing with nothing active: what every host pays.
-    for (int i = 0; i < ops; ++i) {
-        const BenchMessage message = conversation.next();
-        timer.start();
-        subject.append(message);
-        ns.push_back(timer.nsecsElapsed());
-    }
-    r.listInactive = median(ns);
+    r.listInactive = timeListing();
 
     setAccessibilityActive(true);
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view.widget());
     const int before = LumBubbleAccessibleHistory::entryInterfaceCount();
-    ns.clear();
+    std::vector<qint64> countNs;
     for (int i = 0; i < ops; ++i) {
         timer.start();
         int count = 0;
         for (int k = 0; k < CountsPerOp; ++k)
             count += list->childCount();
-        ns.push_back(timer.nsecsElapsed());
+        countNs.push_back(timer.nsecsElapsed());
         sink = count;
     }
-    r.childCount = median(ns) / CountsPerOp;
+    r.childCount = median(countNs) / CountsPerOp;
 
     const int children = list->childCount();
     std::vector<int> indices;
     for (int i = 0; i < ops; ++i)
         indices.push_back(int((qint64(i) * IndexStride) % children));
-    ns.clear();
-    for (int index : indices) {
-        timer.start();
-        QAccessibleInterface* child = list->child(index);
-        ns.push_back(timer.nsecsElapsed());
-        sink = child ? 1 : 0;
-    }
-    r.childMade = median(ns);
-    ns.clear();
-    for (int index : indices) {
-        timer.start();
-        QAccessibleInterface* child = list->child(index);
-        ns.push_back(timer.nsecsElapsed());
-        sink = child ? 1 : 0;
-    }
-    r.childAgain = median(ns);
+    // The median time of asking for each of those children.
+    const auto timeChildren = [&] {
+        std::vector<qint64> ns;
+        for (int index : indices) {
+            timer.start();
+            QAccessibleInterface* child = list->child(index);
+            ns.push_back(timer.nsecsElapsed());
+            sink = child ? 1 : 0;
+        }
+        return median(ns);
+    };
+    r.childMade = timeChildren();
+    r.childAgain = timeChildren();
     r.made = LumBubbleAccessibleHistory::entryInterfaceCount() - before;
 
     // Listing with one active: each entry is announced as it comes.
-    ns.clear();
-    for (int i = 0; i < ops; ++i) {
-        const BenchMessage message = conversation.next();
-        timer.start();
-        subject.append(message);
-        ns.push_back(timer.nsecsElapsed());
-    }
-    r.listActive = median(ns);
+    r.listActive = timeListing();
     setAccessibilityActive(false);
     return r;
 }
@@ -151,18 +145,9 @@ int main(int argc, char** argv)
 {
     benchprocess::preferOffscreenPlatform();
     QApplication app(argc, argv);
-    QCommandLineParser parser;
-    QCommandLineOption sizesOption(QStringLiteral("sizes"), QStringLiteral("history sizes"), QStringLiteral("list"),
-                                   QStringLiteral("1000,100000"));
-    QCommandLineOption opsOption(QStringLiteral("ops"), QStringLiteral("calls timed per row"), QStringLiteral("n"),
-                                 QString::number(DefaultOps));
-    parser.addOptions({sizesOption, opsOption});
-    parser.addHelpOption();
-    parser.process(app);
-    std::vector<int> sizes;
-    for (const QString& s : parser.value(sizesOption).split(QLatin1Char(','), Qt::SkipEmptyParts))
-        sizes.push_back(std::max(1, s.toInt()));
-    const int ops = std::max(1, parser.value(opsOption).toInt());
+    const benchprocess::SizesAndOps options = benchprocess::parseSizesAndOps(app, DefaultOps);
+    const std::vector<int>& sizes = options.sizes;
+    const int ops = options.ops;
     BenchAssets assets;
     if (!assets.isValid()) {
         std::fprintf(stderr, "lumbubble-accessibility: %s\n", qPrintable(assets.errorString()));

@@ -1,8 +1,13 @@
 #include "BenchProcess.h"
 
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QStringList>
+
 #include <malloc.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -90,3 +95,20 @@ void preferOffscreenPlatform()
 }
 
 } // namespace benchprocess
+
+benchprocess::SizesAndOps benchprocess::parseSizesAndOps(const QCoreApplication& app, int defaultOps)
+{
+    QCommandLineParser parser;
+    QCommandLineOption sizesOption(QStringLiteral("sizes"), QStringLiteral("history sizes"), QStringLiteral("list"),
+                                   QStringLiteral("1000,100000"));
+    QCommandLineOption opsOption(QStringLiteral("ops"), QStringLiteral("calls timed per row"), QStringLiteral("n"),
+                                 QString::number(defaultOps));
+    parser.addOptions({sizesOption, opsOption});
+    parser.addHelpOption();
+    parser.process(app);
+    SizesAndOps parsed;
+    for (const QString& s : parser.value(sizesOption).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        parsed.sizes.push_back(std::max(1, s.toInt()));
+    parsed.ops = std::max(1, parser.value(opsOption).toInt());
+    return parsed;
+}

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <vector>
+
+class QCoreApplication;
+
 // What a benchmark needs to know about, and do to, its own process.
 namespace benchprocess {
 
@@ -32,5 +36,14 @@ bool pinToCpu(int cpu);
 
 // Sets QT_QPA_PLATFORM to offscreen unless the caller chose a platform.
 void preferOffscreenPlatform();
+
+// The command line of a benchmark that times calls on histories of several
+// sizes: --sizes (a comma-separated list, 1,000 and 100,000 by default) and
+// --ops (calls timed per row). Exits with the usage for --help.
+struct SizesAndOps {
+    std::vector<int> sizes;
+    int ops = 0;
+};
+SizesAndOps parseSizesAndOps(const QCoreApplication& app, int defaultOps);
 
 } // namespace benchprocess

@@ -17,7 +17,6 @@
 #include "LumBubbleBrowserView.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QScrollBar>
 
@@ -99,18 +98,9 @@ int main(int argc, char** argv)
 {
     benchprocess::preferOffscreenPlatform();
     QApplication app(argc, argv);
-    QCommandLineParser parser;
-    QCommandLineOption sizesOption(QStringLiteral("sizes"), QStringLiteral("history sizes"), QStringLiteral("list"),
-                                   QStringLiteral("1000,100000"));
-    QCommandLineOption opsOption(QStringLiteral("ops"), QStringLiteral("calls timed per row"), QStringLiteral("n"),
-                                 QString::number(DefaultOps));
-    parser.addOptions({sizesOption, opsOption});
-    parser.addHelpOption();
-    parser.process(app);
-    std::vector<int> sizes;
-    for (const QString& s : parser.value(sizesOption).split(QLatin1Char(','), Qt::SkipEmptyParts))
-        sizes.push_back(std::max(1, s.toInt()));
-    const int ops = std::max(1, parser.value(opsOption).toInt());
+    const benchprocess::SizesAndOps options = benchprocess::parseSizesAndOps(app, DefaultOps);
+    const std::vector<int>& sizes = options.sizes;
+    const int ops = options.ops;
     BenchAssets assets;
     if (!assets.isValid()) {
         std::fprintf(stderr, "lumbubble-edits: %s\n", qPrintable(assets.errorString()));

@@ -465,14 +465,7 @@ QString LumBubbleAccessibleEntry::textAtOffset(int offset, QAccessible::TextBoun
 {
     if (boundaryType != QAccessible::LineBoundary)
         return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
-    *startOffset = *endOffset = -1;
-    int start = 0;
-    int end = 0;
-    if (!lineAt(offset, start, end))
-        return QString();
-    *startOffset = start;
-    *endOffset = end;
-    return text(start, end);
+    return lineText(offset, 0, startOffset, endOffset);
 }
 
 QString LumBubbleAccessibleEntry::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
@@ -480,14 +473,7 @@ QString LumBubbleAccessibleEntry::textBeforeOffset(int offset, QAccessible::Text
 {
     if (boundaryType != QAccessible::LineBoundary)
         return QAccessibleTextInterface::textBeforeOffset(offset, boundaryType, startOffset, endOffset);
-    *startOffset = *endOffset = -1;
-    int start = 0;
-    int end = 0;
-    if (!lineAt(offset, start, end) || start == 0 || !lineAt(start - 1, start, end))
-        return QString();
-    *startOffset = start;
-    *endOffset = end;
-    return text(start, end);
+    return lineText(offset, -1, startOffset, endOffset);
 }
 
 QString LumBubbleAccessibleEntry::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
@@ -495,10 +481,19 @@ QString LumBubbleAccessibleEntry::textAfterOffset(int offset, QAccessible::TextB
 {
     if (boundaryType != QAccessible::LineBoundary)
         return QAccessibleTextInterface::textAfterOffset(offset, boundaryType, startOffset, endOffset);
+    return lineText(offset, 1, startOffset, endOffset);
+}
+
+QString LumBubbleAccessibleEntry::lineText(int offset, int step, int* startOffset, int* endOffset) const
+{
     *startOffset = *endOffset = -1;
     int start = 0;
     int end = 0;
-    if (!lineAt(offset, start, end) || end >= characterCount() || !lineAt(end, start, end))
+    if (!lineAt(offset, start, end))
+        return QString();
+    if (step < 0 && (start == 0 || !lineAt(start - 1, start, end)))
+        return QString();
+    if (step > 0 && (end >= characterCount() || !lineAt(end, start, end)))
         return QString();
     *startOffset = start;
     *endOffset = end;

@@ -89,6 +89,9 @@ private:
     // The offset's visual line [start, end), from the layout; false when the
     // text is empty.
     bool lineAt(int offset, int& start, int& end) const;
+    // The line before (step -1), at (0) or after (1) the one holding offset,
+    // with its offsets; empty, offsets -1, where there is none.
+    QString lineText(int offset, int step, int* startOffset, int* endOffset) const;
     bool hasAvatar() const;
     int linkCount() const;
     QWidget* controlWidget() const;
