@@ -13,6 +13,7 @@
 
 #include "BenchAssets.h"
 #include "BenchConversation.h"
+#include "BenchLongHistory.h"
 #include "BenchProcess.h"
 #include "LumBubbleSubject.h"
 
@@ -32,8 +33,6 @@
 
 namespace {
 
-constexpr int WindowWidth = 600;
-constexpr int WindowHeight = 800;
 constexpr int DefaultOps = 200;
 // childCount() is too quick to time one call at a time.
 constexpr int CountsPerOp = 1000;
@@ -68,19 +67,10 @@ struct Result {
 
 Result run(int size, int ops, const BenchAssets& assets)
 {
-    QWidget window;
-    window.resize(WindowWidth, WindowHeight);
-    LumBubbleSubject subject(&window, assets);
-    auto& view = static_cast<LumBubbleBrowserView&>(*subject.view());
-    view.setGeometry(0, 0, WindowWidth, WindowHeight);
-    window.show();
-    BenchConversation conversation;
-    for (const BenchMessage& message : conversation.take(size))
-        subject.append(message);
-    subject.finishLoadLayout();
-    QCoreApplication::processEvents();
-    view.scrollToBottom();
-    view.viewport()->repaint();
+    BenchLongHistory history(size, assets);
+    LumBubbleSubject& subject = history.subject;
+    LumBubbleBrowserView& view = history.view;
+    BenchConversation& conversation = history.conversation;
 
     Result r;
     QElapsedTimer timer;

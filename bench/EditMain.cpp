@@ -11,6 +11,7 @@
 
 #include "BenchAssets.h"
 #include "BenchConversation.h"
+#include "BenchLongHistory.h"
 #include "BenchProcess.h"
 #include "LumBubbleSubject.h"
 
@@ -18,7 +19,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QScrollBar>
 
 #include <algorithm>
 #include <cstdio>
@@ -29,8 +29,6 @@
 
 namespace {
 
-constexpr int WindowWidth = 600;
-constexpr int WindowHeight = 800;
 constexpr int DefaultOps = 200;
 constexpr int LookupsPerOp = 1000;
 constexpr double NsPerUs = 1000.0;
@@ -64,19 +62,10 @@ struct Result {
 
 Result run(const Row& row, int size, int ops, const BenchAssets& assets)
 {
-    QWidget window;
-    window.resize(WindowWidth, WindowHeight);
-    LumBubbleSubject subject(&window, assets);
-    auto& view = static_cast<LumBubbleBrowserView&>(*subject.view());
-    view.setGeometry(0, 0, WindowWidth, WindowHeight);
-    window.show();
-    BenchConversation conversation;
-    for (const BenchMessage& message : conversation.take(size))
-        subject.append(message);
-    subject.finishLoadLayout();
-    QCoreApplication::processEvents();
-    view.scrollToBottom();
-    view.viewport()->repaint();
+    BenchLongHistory history(size, assets);
+    LumBubbleSubject& subject = history.subject;
+    LumBubbleBrowserView& view = history.view;
+    BenchConversation& conversation = history.conversation;
 
     std::vector<qint64> calls;
     std::vector<qint64> paints;
