@@ -14,6 +14,9 @@ struct Translation {
 const Translation kEnglish[] = {
     {"Copy", "Copy"},
     {"lumbubble_you", "You"},
+    {"lumbubble_severity_info", "Information"},
+    {"lumbubble_severity_warning", "Warning"},
+    {"lumbubble_severity_error", "Error"},
 };
 
 // Texts are kept for the life of the process: a pointer once handed out by

@@ -17,6 +17,7 @@
 #include "LumBubbleInfo.h"
 #include "LumHostLang.h"
 #include "LumHostStyle.h"
+#include "MultiLang.h"
 #include "MouseEvents.h"
 #include "TestControl.h"
 
@@ -143,6 +144,8 @@ private Q_SLOTS:
     void entryKinds();
     void ownSenderName_data();
     void ownSenderName();
+    void severityWords_data();
+    void severityWords();
     void controlMessageHoldsTheControl();
     void childrenAreMadeWhenAsked();
     void interfacesGoWithTheirEntries();
@@ -360,6 +363,54 @@ void tst_Accessibility::ownSenderName()
     addMessage(view, own(), QStringLiteral("Hi"));
     QVERIFY(showView(view));
     QCOMPARE(listOf(view)->child(0)->text(QAccessible::Name), name);
+}
+
+void tst_Accessibility::severityWords_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QString>("translation");
+    QTest::addColumn<QString>("description");
+
+    const struct {
+        const char* tag;
+        SeverityLevel level;
+        const char* key;
+        const char* english;
+    } levels[] = {
+        {"info", SeverityLevel::Info, "lumbubble_severity_info", "Information"},
+        {"warning", SeverityLevel::Warning, "lumbubble_severity_warning", "Warning"},
+        {"error", SeverityLevel::Error, "lumbubble_severity_error", "Error"},
+    };
+    for (const auto& l : levels) {
+        const QByteArray tag(l.tag);
+        QTest::newRow((tag + ", the host's word").constData())
+            << int(l.level) << QByteArray(l.key) << QStringLiteral("Stufe %1").arg(int(l.level))
+            << QStringLiteral("Stufe %1").arg(int(l.level));
+        QTest::newRow((tag + ", a table without the key").constData())
+            << int(l.level) << QByteArray(l.key) << QString::fromLatin1(l.key) << QString::fromLatin1(l.english);
+        QTest::newRow((tag + ", an empty translation").constData())
+            << int(l.level) << QByteArray(l.key) << QString() << QString::fromLatin1(l.english);
+    }
+}
+
+void tst_Accessibility::severityWords()
+{
+    QFETCH(int, level);
+    QFETCH(QByteArray, key);
+    QFETCH(QString, translation);
+    QFETCH(QString, description);
+
+    const QString before = QString::fromUtf8(Utilities::MultiLang::get(0)->trans(key.constData()));
+    lumhost::setTranslation(key.constData(), translation);
+    RecordingView view;
+    view.beginSystemInfo(SeverityLevel(level));
+    view.insertTextBlock(QStringLiteral("Call ended"), true);
+    view.endSystemInfo(true);
+    QVERIFY(showView(view));
+    const QString read = listOf(view)->child(0)->text(QAccessible::Description);
+    lumhost::setTranslation(key.constData(), before);
+    QCOMPARE(read, description);
 }
 
 void tst_Accessibility::controlMessageHoldsTheControl()

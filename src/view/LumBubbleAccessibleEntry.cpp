@@ -14,11 +14,17 @@
 #include <QWindow>
 
 namespace {
-// The host's word for the local user, as a message's sender.
+// The host's word for the local user, as a message's sender, and for the
+// severities of system information; each with what stands when the host's
+// table has no word for it.
 const char* const OwnSenderKey = "lumbubble_you";
-// What stands when the host's table has no word for it (a table that does
-// not know a key hands the key back).
 const char* const OwnSenderFallback = "You";
+const char* const InfoKey = "lumbubble_severity_info";
+const char* const InfoFallback = "Information";
+const char* const WarningKey = "lumbubble_severity_warning";
+const char* const WarningFallback = "Warning";
+const char* const ErrorKey = "lumbubble_severity_error";
+const char* const ErrorFallback = "Error";
 // Between the sender and the text of a message's name.
 const char* const SenderSeparator = ": ";
 
@@ -28,23 +34,29 @@ int& live()
     return count;
 }
 
+// A table that does not know a key hands the key back.
+QString translated(const char* key, const char* fallback)
+{
+    const QString word = QString::fromUtf8(Utilities::MultiLang::get(0)->trans(key));
+    if (word.isEmpty() || word == QLatin1String(key))
+        return QString::fromLatin1(fallback);
+    return word;
+}
+
 QString ownSender()
 {
-    const QString word = QString::fromUtf8(Utilities::MultiLang::get(0)->trans(OwnSenderKey));
-    if (word.isEmpty() || word == QLatin1String(OwnSenderKey))
-        return QString::fromLatin1(OwnSenderFallback);
-    return word;
+    return translated(OwnSenderKey, OwnSenderFallback);
 }
 
 QString severityText(SeverityLevel level)
 {
     switch (level) {
     case SeverityLevel::Info:
-        return QStringLiteral("Information");
+        return translated(InfoKey, InfoFallback);
     case SeverityLevel::Warning:
-        return QStringLiteral("Warning");
+        return translated(WarningKey, WarningFallback);
     case SeverityLevel::Error:
-        return QStringLiteral("Error");
+        return translated(ErrorKey, ErrorFallback);
     }
     return QString();
 }
