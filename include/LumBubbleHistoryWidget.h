@@ -232,6 +232,8 @@ private:
     friend class LumBubbleAccessibleHistory;
     // The keyboard's keys, navigation and focus frame.
     friend class LumBubbleKeyboard;
+    // Pressing an entry's link or avatar clicks it.
+    friend class LumBubbleEntryTargets;
     // For them: selects as a drag from a to b does; and has every entry hold
     // its part of the selection now (false when there is none).
     void selectBetween(const QPoint& a, const QPoint& b);

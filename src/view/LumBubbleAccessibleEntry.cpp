@@ -5,6 +5,7 @@
 #include "LumBubbleAccessibleLink.h"
 #include "LumBubbleAccessibleText.h"
 #include "LumBubbleControlItem.h"
+#include "LumBubbleEntryTargets.h"
 #include "LumBubbleHistoryWidget.h"
 #include "LumBubbleMessage.h"
 #include "LumBubbleSystemInfo.h"
@@ -119,9 +120,8 @@ QAccessibleInterface* LumBubbleAccessibleEntry::parent() const
 
 bool LumBubbleAccessibleEntry::hasAvatar() const
 {
-    ILumBubbleItem* it = item();
-    return it && it->type() == ILumBubbleItem::MessageKind
-           && !static_cast<LumBubbleMessage*>(it)->avatarRect().isNull();
+    const ILumBubbleItem* it = item();
+    return it && LumBubbleEntryTargets::avatarOf(*it);
 }
 
 int LumBubbleAccessibleEntry::linkCount() const

@@ -2,6 +2,7 @@
 
 #include "ILumBubbleItem.h"
 #include "LumBubbleAccessibleEntry.h"
+#include "LumBubbleEntryTargets.h"
 #include "LumBubbleHistoryWidget.h"
 
 #include <QAbstractScrollArea>
@@ -247,7 +248,7 @@ void LumBubbleAccessibleHistory::announceFocus()
     if (LumBubbleAccessibleEntry* e = entry(focusEntry(*w))) {
         target = e;
         const int link = focusLink(*w);
-        if (link == -2 && e->childCount() > 0 && e->avatarIndex() >= 0)
+        if (link == LumBubbleEntryTargets::Avatar && e->childCount() > 0 && e->avatarIndex() >= 0)
             target = e->child(e->avatarIndex());
         else if (link >= 0 && e->firstLinkIndex() + link < e->childCount())
             target = e->child(e->firstLinkIndex() + link);
@@ -277,11 +278,6 @@ quint64 LumBubbleAccessibleHistory::focusEntry(const LumBubbleHistoryWidget& wid
 int LumBubbleAccessibleHistory::focusLink(const LumBubbleHistoryWidget& widget)
 {
     return widget.keyboardFocusLink();
-}
-
-void LumBubbleAccessibleHistory::clickLink(LumBubbleHistoryWidget& widget, std::unique_ptr<LumBubbleLink>& link)
-{
-    widget.processClickedLink(link);
 }
 
 bool LumBubbleAccessibleHistory::settleSelection(LumBubbleHistoryWidget& widget)

@@ -16,13 +16,11 @@
 #include <QPoint>
 #include <QRect>
 
-#include <memory>
 #include <vector>
 
 class ILumBubbleItem;
 class LumBubbleAccessibleEntry;
 class LumBubbleHistoryWidget;
-class LumBubbleLink;
 
 class LumBubbleAccessibleHistory : public QAccessibleWidget {
 public:
@@ -77,8 +75,6 @@ public:
     // The focus entry's focused link (an index into its links), -1 for the
     // entry itself, -2 for its avatar.
     static int focusLink(const LumBubbleHistoryWidget& widget);
-    // What a click on the link does.
-    static void clickLink(LumBubbleHistoryWidget& widget, std::unique_ptr<LumBubbleLink>& link);
     // Whether the widget holds a selection; its entries then hold their
     // part of it (none waits to be marked).
     static bool settleSelection(LumBubbleHistoryWidget& widget);

@@ -1,11 +1,10 @@
 #include "LumBubbleAccessibleLink.h"
 
-#include "ILumBubbleBlock.h"
 #include "ILumBubbleItem.h"
 #include "LumBubbleAccessibleEntry.h"
 #include "LumBubbleAccessibleHistory.h"
+#include "LumBubbleEntryTargets.h"
 #include "LumBubbleHistoryWidget.h"
-#include "LumBubbleLink.h"
 #include "LumBubbleMessage.h"
 
 #include <QWidget>
@@ -108,22 +107,10 @@ QRect LumBubbleAccessibleLink::rectInWidget() const
     ILumBubbleItem* item = history ? LumBubbleAccessibleHistory::itemOf(*history, id) : nullptr;
     if (!item)
         return QRect();
-    const int top = LumBubbleAccessibleHistory::topOf(*history, id);
     QRect shown;
-    if (link == AvatarLink) {
-        if (item->type() == ILumBubbleItem::MessageKind)
-            shown = static_cast<LumBubbleMessage*>(item)->avatarRect();
-    } else {
-        int start = 0;
-        int end = 0;
-        if (!range(start, end))
-            return QRect();
-        LumBubbleSearchText::RangeRects rects;
-        item->searchTextRects({{start, end}}, rects);
-        for (const std::pair<int, QRect>& r : rects)
-            shown = shown.isNull() ? r.second : shown.united(r.second);
-    }
-    return shown.isNull() ? shown : shown.translated(0, top);
+    for (const QRect& r : LumBubbleEntryTargets::rects(*item, link))
+        shown = shown.isNull() ? r : shown.united(r);
+    return shown.isNull() ? shown : shown.translated(0, LumBubbleAccessibleHistory::topOf(*history, id));
 }
 
 QRect LumBubbleAccessibleLink::rect() const
@@ -176,17 +163,7 @@ void LumBubbleAccessibleLink::doAction(const QString& actionName)
 {
     if (actionName != pressAction() || !isValid())
         return;
-    ILumBubbleItem* item = LumBubbleAccessibleHistory::itemOf(*history, id);
-    if (link == AvatarLink) {
-        if (item->type() == ILumBubbleItem::MessageKind)
-            Q_EMIT history->onAvatarMouseClicked(static_cast<LumBubbleMessage*>(item)->senderId());
-        return;
-    }
-    ILumBubbleItem::TextLinks links;
-    item->searchTextLinks(links);
-    std::unique_ptr<LumBubbleLink> clicked = links[size_t(link)].second->link();
-    if (clicked)
-        LumBubbleAccessibleHistory::clickLink(*history, clicked);
+    LumBubbleEntryTargets::press(*history, *LumBubbleAccessibleHistory::itemOf(*history, id), link);
 }
 
 QStringList LumBubbleAccessibleLink::keyBindingsForAction(const QString&) const

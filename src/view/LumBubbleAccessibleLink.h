@@ -4,6 +4,8 @@
 // click does. It refers to the entry by id and to the link by its place in
 // the entry's links, read from the model at each call.
 
+#include "LumBubbleEntryTargets.h"
+
 #include <QAccessible>
 #include <QPointer>
 
@@ -13,7 +15,7 @@ class LumBubbleAccessibleEntry;
 class LumBubbleAccessibleLink : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     // `link` is the index into the entry's links, or AvatarLink.
-    static constexpr int AvatarLink = -2;
+    static constexpr int AvatarLink = LumBubbleEntryTargets::Avatar;
 
     LumBubbleAccessibleLink(LumBubbleHistoryWidget* widget, quint64 entryId, int link);
 

@@ -3,6 +3,7 @@
 #include "LumBubbleHistoryWidget.h"
 #include "LumBubbleKeyboard.h"
 #include "LumBubbleScrollAnchoring.h"
+#include "LumBubbleScrollTarget.h"
 #include "LumBubbleStyleNotifier.h"
 #include "LumUiBase.h"
 
@@ -430,29 +431,7 @@ void LumBubbleBrowserView::scrollToEntry(quint64 id, QAbstractItemView::ScrollHi
 void LumBubbleBrowserView::scrollRectIntoView(const QRect& rect, QAbstractItemView::ScrollHint hint)
 {
     QScrollBar* bar = verticalScrollBar();
-    const qint64 view = viewport()->height();
-    const qint64 top = rect.top();
-    const qint64 bottom = qint64(rect.top()) + rect.height();
-    qint64 value = bar->value();
-    switch (hint) {
-    case QAbstractItemView::EnsureVisible:
-        // A rect taller than the view shows from its top.
-        if (top < value || bottom - top > view)
-            value = top;
-        else if (bottom > value + view)
-            value = bottom - view;
-        break;
-    case QAbstractItemView::PositionAtTop:
-        value = top;
-        break;
-    case QAbstractItemView::PositionAtBottom:
-        value = bottom - view;
-        break;
-    case QAbstractItemView::PositionAtCenter:
-        value = top + (bottom - top - view) / 2;
-        break;
-    }
-    bar->setValue(int(qBound<qint64>(bar->minimum(), value, bar->maximum())));
+    bar->setValue(LumBubbleScrollTarget::valueShowing(*bar, viewport()->height(), rect, hint));
     repaintHistory();
 }
 

@@ -3,11 +3,12 @@
 #include "ILumBubbleBlock.h"
 #include "ILumBubbleItem.h"
 #include "LumBubbleAccessibleEvents.h"
+#include "LumBubbleEntryTargets.h"
 #include "LumBubbleFocusFrame.h"
 #include "LumBubbleHistory.h"
 #include "LumBubbleHistoryWidget.h"
 #include "LumBubbleLink.h"
-#include "LumBubbleMessage.h"
+#include "LumBubbleScrollTarget.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -508,17 +509,7 @@ bool LumBubbleKeyboard::activate()
     const int target = focusLink();
     if (target == EntryTarget)
         return false;
-    const std::shared_ptr<ILumBubbleItem>& item = history().entries()[index];
-    if (target == AvatarTarget) {
-        const auto* message = dynamic_cast<const LumBubbleMessage*>(item.get());
-        if (message)
-            Q_EMIT widget->onAvatarMouseClicked(message->senderId());
-        return true;
-    }
-    ILumBubbleItem::TextLinks links;
-    item->searchTextLinks(links);
-    std::unique_ptr<LumBubbleLink> clicked = links[size_t(target)].second->link();
-    widget->processClickedLink(clicked);
+    LumBubbleEntryTargets::press(*widget, *history().entries()[index], target);
     return true;
 }
 
@@ -548,41 +539,17 @@ void LumBubbleKeyboard::openMenu()
 
 std::vector<int> LumBubbleKeyboard::targetsOf(int index) const
 {
-    std::vector<int> targets{EntryTarget};
     if (index < 0 || index >= history().entryCount())
-        return targets;
-    const ILumBubbleItem* item = history().entries()[index].get();
-    if (item->type() == ILumBubbleItem::MessageKind) {
-        const auto* message = dynamic_cast<const LumBubbleMessage*>(item);
-        if (message && !message->avatarRect().isNull())
-            targets.push_back(AvatarTarget);
-    }
-    ILumBubbleItem::TextLinks links;
-    item->searchTextLinks(links);
-    for (size_t i = 0; i < links.size(); ++i)
-        targets.push_back(int(i));
-    return targets;
+        return {EntryTarget};
+    return LumBubbleEntryTargets::of(*history().entries()[index]);
 }
 
 std::vector<QRect> LumBubbleKeyboard::targetRects(int index, int target) const
 {
     const QRect band = history().entryRect(history().entryIdAt(index));
-    std::vector<QRect> rects;
-    if (target == AvatarTarget) {
-        const auto* message = dynamic_cast<const LumBubbleMessage*>(history().entries()[index].get());
-        if (message)
-            rects.push_back(message->avatarRect().translated(0, band.top()));
-    } else if (target >= 0) {
-        ILumBubbleItem* item = history().entries()[index].get();
-        ILumBubbleItem::TextLinks links;
-        item->searchTextLinks(links);
-        if (size_t(target) < links.size()) {
-            std::vector<std::pair<int, QRect>> found;
-            item->searchTextRects({links[size_t(target)].first}, found);
-            for (const auto& r : found)
-                rects.push_back(r.second.translated(0, band.top()));
-        }
-    }
+    std::vector<QRect> rects = LumBubbleEntryTargets::rects(*history().entries()[index], target);
+    for (QRect& r : rects)
+        r.translate(0, band.top());
     if (rects.empty())
         rects.push_back(band);
     return rects;
@@ -628,16 +595,8 @@ void LumBubbleKeyboard::scrollIntoView(const QRect& rect)
     if (!area)
         return;
     QScrollBar* bar = area->verticalScrollBar();
-    const qint64 shown = area->viewport()->height();
-    const qint64 top = rect.top();
-    const qint64 bottom = qint64(rect.top()) + rect.height();
-    qint64 value = bar->value();
-    // As little as shows it; from its top when it is taller than the view.
-    if (top < value || bottom - top > shown)
-        value = top;
-    else if (bottom > value + shown)
-        value = bottom - shown;
-    bar->setValue(int(qBound<qint64>(bar->minimum(), value, bar->maximum())));
+    bar->setValue(LumBubbleScrollTarget::valueShowing(*bar, area->viewport()->height(), rect,
+                                                      QAbstractItemView::EnsureVisible));
     widget->update();
 }
 

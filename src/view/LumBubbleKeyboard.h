@@ -16,6 +16,8 @@
 // view's, so that the exported classes keep their layout. Positions are the
 // widget's coordinates.
 
+#include "LumBubbleEntryTargets.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -33,8 +35,8 @@ class LumBubbleKeyboard : public QObject {
 
 public:
     // The focus targets of an entry that are not links.
-    static constexpr int EntryTarget = -1;
-    static constexpr int AvatarTarget = -2;
+    static constexpr int EntryTarget = LumBubbleEntryTargets::Entry;
+    static constexpr int AvatarTarget = LumBubbleEntryTargets::Avatar;
 
     explicit LumBubbleKeyboard(LumBubbleHistoryWidget* widget);
 
