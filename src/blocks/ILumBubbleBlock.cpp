@@ -91,3 +91,13 @@ void ILumBubbleBlock::restyle(const QFont& font, const QColor&)
 {
     setFont(font);
 }
+
+bool ILumBubbleBlock::readsRightToLeft(const std::shared_ptr<ILumBubbleBlock>* first, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const Qt::LayoutDirection direction = first[i]->textDirection();
+        if (direction != Qt::LayoutDirectionAuto)
+            return direction == Qt::RightToLeft;
+    }
+    return false;
+}

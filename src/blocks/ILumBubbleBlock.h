@@ -75,6 +75,9 @@ public:
     // emoji, controls, line breaks, neutral text). An item's content reads in
     // the direction of the first block that has one.
     virtual Qt::LayoutDirection textDirection() const;
+    // Whether `count` blocks from `first` read right to left: the direction
+    // of the first of them that has one.
+    static bool readsRightToLeft(const std::shared_ptr<ILumBubbleBlock>* first, size_t count);
 
 protected:
     // A text piece may overhang the line limit by this many pixels before it

@@ -334,14 +334,7 @@ void LumBubbleMessage::buildContentLines(size_t from, size_t to)
         blocks[i]->buildLines(held->lines, held->textLayouts, contentWidth, info.isSelf);
     // The first block that has a strong character decides; most often the
     // first block, at its first letter.
-    rightToLeft = false;
-    for (size_t i = 0; i < to; ++i) {
-        const Qt::LayoutDirection direction = blocks[i]->textDirection();
-        if (direction != Qt::LayoutDirectionAuto) {
-            rightToLeft = direction == Qt::RightToLeft;
-            break;
-        }
-    }
+    rightToLeft = ILumBubbleBlock::readsRightToLeft(blocks.begin(), to);
     builtContentWidth = contentWidth;
     builtBlocks = quint32(to);
 }

@@ -128,14 +128,7 @@ void LumBubbleSystemInfo::buildBlockLines(size_t from, size_t to, int lineWidth)
     // Never the local user's side: links take the other users' colour.
     for (size_t i = from; i < to; ++i)
         blocks[i]->buildLines(lines, textLayouts, lineWidth, false);
-    rightToLeft = false;
-    for (size_t i = 0; i < to; ++i) {
-        const Qt::LayoutDirection direction = blocks[i]->textDirection();
-        if (direction != Qt::LayoutDirectionAuto) {
-            rightToLeft = direction == Qt::RightToLeft;
-            break;
-        }
-    }
+    rightToLeft = ILumBubbleBlock::readsRightToLeft(blocks.data(), to);
     builtLineWidth = lineWidth;
     builtBlocks = to;
     linesHeld = true;
