@@ -149,6 +149,8 @@ private Q_SLOTS:
     void controlMessageHoldsTheControl();
     void childrenAreMadeWhenAsked();
     void interfacesGoWithTheirEntries();
+    void eachRemovalDropsItsEntryOnly_data();
+    void eachRemovalDropsItsEntryOnly();
     void interfacesGoWithTheWidget_data();
     void interfacesGoWithTheWidget();
     void childAtFindsTheEntry();
@@ -487,6 +489,61 @@ void tst_Accessibility::interfacesGoWithTheirEntries()
     view.clearMessages();
     QCOMPARE(LumBubbleAccessibleHistory::entryInterfaceCount(), 0);
     QCOMPARE(list->childCount(), 0);
+}
+
+// The calls that remove one entry.
+enum RemovalCall { ClearFirst, ClearSecond, RemoveThird, ReplaceSecondByLast };
+
+void tst_Accessibility::eachRemovalDropsItsEntryOnly_data()
+{
+    QTest::addColumn<int>("call");
+    QTest::addColumn<int>("gone"); // index of the entry that goes, of four
+    QTest::addColumn<bool>("active");
+
+    for (const bool active : {false, true}) {
+        const QByteArray state = active ? ", active" : ", inactive";
+        QTest::newRow(("clearFirstMessage" + state).constData()) << int(ClearFirst) << 0 << active;
+        QTest::newRow(("clearSecondMessage" + state).constData()) << int(ClearSecond) << 1 << active;
+        QTest::newRow(("removeEntry" + state).constData()) << int(RemoveThird) << 2 << active;
+        QTest::newRow(("replaceEntry" + state).constData()) << int(ReplaceSecondByLast) << 1 << active;
+    }
+}
+
+void tst_Accessibility::eachRemovalDropsItsEntryOnly()
+{
+    QFETCH(int, call);
+    QFETCH(int, gone);
+    QFETCH(bool, active);
+
+    RecordingView view;
+    for (int i = 0; i < 4; ++i)
+        addMessage(view, alice(), QStringLiteral("message %1").arg(i));
+    QVERIFY(showView(view));
+    LumBubbleHistoryWidget* widget = historyOf(view);
+    AccessibilitySwitch::setActive(active);
+    QAccessibleInterface* list = listOf(view);
+    std::vector<QAccessible::Id> ids;
+    for (int i = 0; i < 4; ++i)
+        ids.push_back(QAccessible::uniqueId(list->child(i)));
+
+    switch (RemovalCall(call)) {
+    case ClearFirst:
+        QVERIFY(view.clearFirstMessage());
+        break;
+    case ClearSecond:
+        QVERIFY(widget->clearSecondMessage());
+        break;
+    case RemoveThird:
+        QVERIFY(widget->removeEntry(widget->entryIdAt(2)));
+        break;
+    case ReplaceSecondByLast:
+        QVERIFY(widget->replaceEntry(widget->entryIdAt(1), widget->entryIdAt(3)));
+        break;
+    }
+    QCOMPARE(LumBubbleAccessibleHistory::entryInterfaceCount(), 3);
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(QAccessible::accessibleInterface(ids[size_t(i)]) != nullptr, i != gone);
+    QCOMPARE(list->childCount(), 3);
 }
 
 void tst_Accessibility::interfacesGoWithTheWidget_data()

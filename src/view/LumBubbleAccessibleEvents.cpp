@@ -39,6 +39,12 @@ void LumBubbleAccessibleEvents::entriesRemoved(LumBubbleHistoryWidget& widget)
         list->dropRemoved(QAccessible::isActive());
 }
 
+void LumBubbleAccessibleEvents::entryRemoved(LumBubbleHistoryWidget& widget, quint64 id)
+{
+    if (LumBubbleAccessibleHistory* list = LumBubbleAccessibleHistory::existing(&widget))
+        list->dropIfRemoved(id, QAccessible::isActive());
+}
+
 void LumBubbleAccessibleEvents::entryGrew(LumBubbleHistoryWidget& widget)
 {
     if (LumBubbleAccessibleHistory* list = activeInterface(widget))

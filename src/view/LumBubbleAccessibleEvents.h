@@ -2,6 +2,8 @@
 // What a history widget tells assistive technologies about changes of its
 // entries. Each call costs nothing while no assistive technology is active.
 
+#include <QtGlobal>
+
 class LumBubbleHistoryWidget;
 
 class LumBubbleAccessibleEvents {
@@ -14,6 +16,9 @@ public:
     // announced as destroyed, and its interface deleted (also while none is
     // active, so that no interface outlives its entry).
     static void entriesRemoved(LumBubbleHistoryWidget& widget);
+    // The same for entry `id` alone, when the call that may have removed it
+    // removes no other: nothing is looked at but that entry.
+    static void entryRemoved(LumBubbleHistoryWidget& widget, quint64 id);
     // Blocks were added to the open message, which may be listed.
     static void entryGrew(LumBubbleHistoryWidget& widget);
     // The selection may have changed.

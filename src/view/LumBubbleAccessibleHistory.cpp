@@ -201,6 +201,12 @@ void LumBubbleAccessibleHistory::dropRemoved(bool announce)
         drop(id, announce);
 }
 
+void LumBubbleAccessibleHistory::dropIfRemoved(quint64 id, bool announce)
+{
+    if (entries.contains(id) && historyWidget()->entryIndex(id) < 0)
+        drop(id, announce);
+}
+
 void LumBubbleAccessibleHistory::announceGrown()
 {
     if (LumBubbleAccessibleEntry* e = madeEntry(historyWidget()->history.openMessageId()))

@@ -55,6 +55,8 @@ public:
     // Deletes the interfaces of entries no longer listed, each after an
     // ObjectDestroyed when `announce`.
     void dropRemoved(bool announce);
+    // The same for entry `id` alone.
+    void dropIfRemoved(quint64 id, bool announce);
     // NameChanged for the open message, when it is listed.
     void announceGrown();
     // TextSelectionChanged for every made entry whose selection changed

@@ -311,12 +311,13 @@ bool LumBubbleHistoryWidget::backgroundImageDecoding() const
 bool LumBubbleHistoryWidget::clearFirstMessage()
 {
     completeLayout();
+    const quint64 going = history.entryIdAt(0);
     bool removed = false;
     {
         CallingOut out(*this);
         removed = history.clearFirstMessage();
     }
-    LumBubbleAccessibleEvents::entriesRemoved(*this);
+    LumBubbleAccessibleEvents::entryRemoved(*this, going);
     relayoutHost();
     return removed;
 }
@@ -324,12 +325,13 @@ bool LumBubbleHistoryWidget::clearFirstMessage()
 bool LumBubbleHistoryWidget::clearSecondMessage()
 {
     completeLayout();
+    const quint64 going = history.entryIdAt(1);
     bool removed = false;
     {
         CallingOut out(*this);
         removed = history.clearSecondMessage();
     }
-    LumBubbleAccessibleEvents::entriesRemoved(*this);
+    LumBubbleAccessibleEvents::entryRemoved(*this, going);
     relayoutHost();
     return removed;
 }
@@ -377,7 +379,7 @@ bool LumBubbleHistoryWidget::removeEntry(quint64 id)
         CallingOut out(*this);
         removed = history.removeEntry(id);
     }
-    LumBubbleAccessibleEvents::entriesRemoved(*this);
+    LumBubbleAccessibleEvents::entryRemoved(*this, id);
     // Unlike clearFirstMessage(), nothing to lay out when nothing went.
     if (removed)
         relayoutHost();
@@ -392,7 +394,7 @@ bool LumBubbleHistoryWidget::replaceEntry(quint64 oldId, quint64 newId)
         CallingOut out(*this);
         replaced = history.replaceEntry(oldId, newId);
     }
-    LumBubbleAccessibleEvents::entriesRemoved(*this);
+    LumBubbleAccessibleEvents::entryRemoved(*this, oldId);
     if (replaced)
         relayoutHost();
     return replaced;
