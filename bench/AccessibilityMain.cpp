@@ -63,6 +63,8 @@ struct Result {
     int made = 0;
     double listInactive = 0;
     double listActive = 0;
+    // Removing the oldest entry with one active, every entry's interface made.
+    double removeActive = 0;
 };
 
 Result run(int size, int ops, const BenchAssets& assets)
@@ -125,6 +127,16 @@ Result run(int size, int ops, const BenchAssets& assets)
 
     // Listing with one active: each entry is announced as it comes.
     r.listActive = timeListing();
+
+    for (int i = 0; i < list->childCount(); ++i)
+        list->child(i);
+    std::vector<qint64> removeNs;
+    for (int i = 0; i < ops; ++i) {
+        timer.start();
+        view.clearFirstMessage();
+        removeNs.push_back(timer.nsecsElapsed());
+    }
+    r.removeActive = median(removeNs);
     setAccessibilityActive(false);
     return r;
 }
@@ -144,23 +156,24 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::printf("%9s %14s %14s %14s %8s %14s %14s\n", "entries", "childCount us", "child new us",
-                "child again us", "made", "list off us", "list on us");
+    std::printf("%9s %14s %14s %14s %8s %14s %14s %14s\n", "entries", "childCount us", "child new us",
+                "child again us", "made", "list off us", "list on us", "remove on us");
     std::vector<Result> results;
     for (int size : sizes) {
         const Result r = run(size, ops, assets);
         results.push_back(r);
-        std::printf("%9d %14.4f %14.2f %14.2f %8d %14.1f %14.1f\n", size, r.childCount, r.childMade, r.childAgain,
-                    r.made, r.listInactive, r.listActive);
+        std::printf("%9d %14.4f %14.2f %14.2f %8d %14.1f %14.1f %14.1f\n", size, r.childCount, r.childMade,
+                    r.childAgain, r.made, r.listInactive, r.listActive, r.removeActive);
         std::fflush(stdout);
     }
     if (results.size() > 1) {
         const Result& a = results.front();
         const Result& b = results.back();
         auto ratio = [](double x, double y) { return x > 0 ? y / x : 0.0; };
-        std::printf("%9s %14.2f %14.2f %14.2f %8s %14.2f %14.2f\n", "ratio", ratio(a.childCount, b.childCount),
+        std::printf("%9s %14.2f %14.2f %14.2f %8s %14.2f %14.2f %14.2f\n", "ratio", ratio(a.childCount, b.childCount),
                     ratio(a.childMade, b.childMade), ratio(a.childAgain, b.childAgain), "",
-                    ratio(a.listInactive, b.listInactive), ratio(a.listActive, b.listActive));
+                    ratio(a.listInactive, b.listInactive), ratio(a.listActive, b.listActive),
+                    ratio(a.removeActive, b.removeActive));
     }
     return 0;
 }
